@@ -1,0 +1,163 @@
+#include "ledlines.h"
+
+#include "Library.h"
+#include "TypeLibrary.h"
+#include "platform/ControlError.h"
+#include "platform/Numeric.h"
+#include "platform/PropertyBag.h"
+#include "platform/Twips.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace glowcell {
+
+using platform::add16;
+using platform::mul16;
+
+namespace {
+
+constexpr qint16 DefaultCaption = 0;
+constexpr qint32 DefaultBackColor = 0;
+constexpr qint32 DefaultLitColor = 255;
+constexpr qint32 DefaultUnlitColor = 0;
+constexpr qint16 DefaultSize = 75;
+constexpr qint16 DefaultBufferArea = 10;
+
+// Lit segments (lines 1..7) per digit; -1 turns all off.
+constexpr bool SegmentTable[10][7] = {
+    {1, 1, 1, 0, 1, 1, 1}, {0, 0, 1, 0, 0, 1, 0}, {1, 0, 1, 1, 1, 0, 1}, {1, 0, 1, 1, 0, 1, 1},
+    {0, 1, 1, 1, 0, 1, 0}, {1, 1, 0, 1, 0, 1, 1}, {1, 1, 0, 1, 1, 1, 1}, {1, 0, 1, 0, 0, 1, 0},
+    {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 1, 1},
+};
+
+// End points of each line as multiples of S (the margin B is added to each): X1, Y1, X2, Y2.
+constexpr int LineGeometry[8][4] = {
+    {0, 0, 0, 0},  {2, 1, 5, 1},  {1, 2, 1, 5},  {6, 2, 6, 5},
+    {2, 6, 5, 6},  {1, 7, 1, 10}, {6, 7, 6, 10}, {2, 11, 5, 11},
+};
+
+} // namespace
+
+ledlines::ledlines(QWidget* parent) : platform::Control(parent) {
+    Library::instanceCreated();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The design extent; the first redraw gives the real size.
+    Move(0, 0, 2130, 3600);
+    for (int i = 1; i <= 7; ++i) {
+        const auto& g = LineGeometry[i];
+        m_lines[i] = {qint16(10 + 75 * g[0]), qint16(10 + 75 * g[1]), qint16(10 + 75 * g[2]),
+                      qint16(10 + 75 * g[3]), 3, 0x000000FF};
+    }
+}
+
+ledlines::~ledlines() { Library::instanceDestroyed(); }
+
+const platform::ClassInfo* ledlines::classInfo() const { return glowcellTypeLibrary().findClass("ledlines"); }
+
+void ledlines::ReadProperties(const platform::PropertyBag& bag) {
+    m_caption = platform::toInt16(bag.ReadProperty("DigitC", DefaultCaption));
+    setBackColor(platform::toInt32(bag.ReadProperty("BColor", DefaultBackColor)));
+    m_litColor = platform::toInt32(bag.ReadProperty("OnColor", DefaultLitColor));
+    m_unlitColor = platform::toInt32(bag.ReadProperty("OffColor", DefaultUnlitColor));
+    m_size = platform::toInt16(bag.ReadProperty("DigitSize", DefaultSize));
+    m_bufferArea = platform::toInt16(bag.ReadProperty("BufferArea", DefaultBufferArea));
+    UpdateLed();
+}
+
+void ledlines::WriteProperties(platform::PropertyBag& bag) const {
+    bag.WriteProperty("DigitC", m_caption, DefaultCaption);
+    bag.WriteProperty("BColor", m_backColor, DefaultBackColor);
+    bag.WriteProperty("OnColor", m_litColor, DefaultLitColor);
+    bag.WriteProperty("OffColor", m_unlitColor, DefaultUnlitColor);
+    bag.WriteProperty("DigitSize", m_size, DefaultSize);
+    bag.WriteProperty("BufferArea", m_bufferArea, DefaultBufferArea);
+}
+
+void ledlines::setLitColor(qint32 value) {
+    m_litColor = value;
+    UpdateLed();
+}
+
+void ledlines::setBackColor(qint32 value) {
+    m_backColor = value;
+    m_surface = value;
+    update();
+}
+
+void ledlines::setCaption(const QVariant& value) {
+    m_caption = platform::toInt16(value);
+    UpdateLed();
+}
+
+void ledlines::setUnlitColor(qint32 value) {
+    m_unlitColor = value;
+    UpdateLed();
+}
+
+void ledlines::setSize(qint16 value) {
+    m_size = value;
+    UpdateLed();
+}
+
+void ledlines::setBufferArea(const QVariant& value) {
+    m_bufferArea = platform::toInt16(value);
+    UpdateLed();
+}
+
+QVariant ledlines::UpdateLed() {
+    const qint16 s = m_size;
+    const qint16 b = m_bufferArea;
+    // Whatever changed before an overflow (widths, some end points) is shown.
+    struct RepaintOnExit {
+        ledlines* control;
+        ~RepaintOnExit() { control->update(); }
+    } repaint{this};
+
+    const qint16 width = add16(platform::toInt16(s / 25.0), 2);
+    for (int i = 1; i <= 7; ++i)
+        m_lines[i].width = width;
+    for (int i = 1; i <= 7; ++i) {
+        const auto& g = LineGeometry[i];
+        m_lines[i].x1 = add16(b, mul16(g[0], s));
+        m_lines[i].x2 = add16(b, mul16(g[2], s));
+        m_lines[i].y1 = add16(b, mul16(g[1], s));
+        m_lines[i].y2 = add16(b, mul16(g[3], s));
+    }
+    m_surface = m_backColor;
+    const qint16 height = add16(mul16(2, b), mul16(12, s));
+    const double controlWidth = add16(mul16(2, b), mul16(6, s)) + 1.5 * s;
+    setHeight(height);
+    setWidth(controlWidth);
+    if (m_caption == -1) {
+        for (int i = 1; i <= 7; ++i)
+            m_lines[i].color = m_unlitColor;
+    } else if (m_caption >= 0 && m_caption <= 9) {
+        for (int i = 1; i <= 7; ++i)
+            m_lines[i].color = SegmentTable[m_caption][i - 1] ? m_litColor : m_unlitColor;
+    }
+    return {};
+}
+
+void ledlines::Show() {
+    try {
+        UpdateLed();
+    } catch (const platform::ControlError&) {
+    }
+}
+
+void ledlines::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(event->rect(), platform::toQColor(m_surface));
+    p.setRenderHint(QPainter::Antialiasing);
+    // End points are in twips, widths in pixels.
+    for (int i = 1; i <= 7; ++i) {
+        const Line& l = m_lines[i];
+        QPen pen(platform::toQColor(l.color), l.width, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(platform::pixelsF(l.x1), platform::pixelsF(l.y1)),
+                   QPointF(platform::pixelsF(l.x2), platform::pixelsF(l.y2)));
+    }
+}
+
+} // namespace glowcell

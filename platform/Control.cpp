@@ -1,0 +1,101 @@
+#include "Control.h"
+
+#include "Keys.h"
+#include "Twips.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaClassInfo>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cmath>
+
+namespace platform {
+
+Control::Control(QWidget* parent) : QWidget(parent) {}
+
+Control::~Control() = default;
+
+QString Control::kindName() const { return platform::kindName(this); }
+
+void Control::setLeft(double twips) {
+    m_twips.moveLeft(twips);
+    applyGeometry();
+}
+
+void Control::setTop(double twips) {
+    m_twips.moveTop(twips);
+    applyGeometry();
+}
+
+void Control::setWidth(double twips) {
+    m_twips.setWidth(std::max(0.0, twips));
+    applyGeometry();
+}
+
+void Control::setHeight(double twips) {
+    m_twips.setHeight(std::max(0.0, twips));
+    applyGeometry();
+}
+
+void Control::Move(double left, double top, double width, double height) {
+    m_twips = QRectF(left, top, std::max(0.0, width), std::max(0.0, height));
+    applyGeometry();
+}
+
+void Control::applyGeometry() {
+    // Both edges are rounded, not the size, so that neighbours that touch in twips touch on screen.
+    const int x = pixels(m_twips.left());
+    const int y = pixels(m_twips.top());
+    const int w = pixels(m_twips.left() + m_twips.width()) - x;
+    const int h = pixels(m_twips.top() + m_twips.height()) - y;
+    setGeometry(x, y, std::max(0, w), std::max(0, h));
+}
+
+void Control::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Show();
+}
+
+void Control::keyPressEvent(QKeyEvent* event) {
+    if (const int ascii = keyAscii(event))
+        emit KeyPress(qint16(ascii));
+    event->accept();
+}
+
+void Control::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    qint16 shift = qint16(shiftState(event->modifiers()));
+    emit KeyUp(qint16(keyCode(event)), shift);
+    event->accept();
+}
+
+QString kindName(const QObject* object) {
+    if (!object)
+        return {};
+    const QMetaObject* mo = object->metaObject();
+    const int i = mo->indexOfClassInfo("Kind");
+    if (i >= 0)
+        return QString::fromLatin1(mo->classInfo(i).value());
+    if (qobject_cast<const QLineEdit*>(object) || qobject_cast<const QPlainTextEdit*>(object))
+        return QStringLiteral("TextBox");
+    if (qobject_cast<const QAbstractButton*>(object))
+        return QStringLiteral("CommandButton");
+    if (qobject_cast<const QGroupBox*>(object))
+        return QStringLiteral("Frame");
+    if (qobject_cast<const QTabWidget*>(object))
+        return QStringLiteral("SSTab");
+    if (qobject_cast<const QTimer*>(object))
+        return QStringLiteral("Timer");
+    return QString::fromLatin1(mo->className());
+}
+
+} // namespace platform
