@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds Tallyrun and runs every automated test. Installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default
+
+# A private runtime folder and a sound server with a null sink for the buzzer tests; both are
+# removed again however the tests end.
+runtime_dir=$(mktemp -d)
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
+pulse_pid=""
+cleanup() {
+  if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; fi
+  rm -rf "$runtime_dir"
+}
+trap cleanup EXIT
+if command -v pulseaudio >/dev/null 2>&1; then
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
+    --load="module-null-sink sink_name=tallyrun_test" \
+    --load=module-native-protocol-unix >"$runtime_dir/pulse.log" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 50); do
+    [ -S "$runtime_dir/pulse/native" ] && break
+    sleep 0.1
+  done
+  export TALLYRUN_TEST_SINK=tallyrun_test
+fi
+
+ctest --preset default "$@"
