@@ -1,10 +1,52 @@
 #include "SettingsStore.h"
 
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
 namespace platform {
 
-QString GetSetting(const QString&, const QString&, const QString&, const QString& defaultValue) {
-    return defaultValue;
+namespace {
+
+QSettings openStore(const QString& app) {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(SettingsOrganization),
+                     app);
 }
-void SaveSetting(const QString&, const QString&, const QString&, const QString&) {}
+
+// Values are written as text, but a hand-edited file can hold anything the native format understands.
+// An unquoted comma makes Qt read a list, which would otherwise come back as an empty text, so the
+// parts are put back together the way they were most likely written. Other kinds give whatever
+// text Qt can make of them (possibly none); the callers treat unusable text as they would any other.
+QString toText(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1String(", "));
+    return value.toString();
+}
+
+} // namespace
+
+std::optional<QString> FindSetting(const QString& app, const QString& section, const QString& key) {
+    // Nothing here changes the store, so QSettings never writes the file back on destruction.
+    const QSettings store = openStore(app);
+    const QString path = section + u'/' + key;
+    if (!store.contains(path))
+        return std::nullopt;
+    return toText(store.value(path));
+}
+
+QString GetSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    return FindSetting(app, section, key).value_or(defaultValue);
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    QSettings store = openStore(app);
+    store.setValue(section + u'/' + key, value);
+    // Written out now rather than when the last QSettings of the process goes away, so that a
+    // crash or a killed process later on cannot lose what the operator confirmed.
+    store.sync();
+}
+
+QString SettingsFileName(const QString& app) { return openStore(app).fileName(); }
 
 } // namespace platform

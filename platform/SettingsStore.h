@@ -4,13 +4,35 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
-/// The per-user settings store: text values addressed by application, section and value name.
-/// (Placeholder; the store over QSettings replaces it.)
+/// The per-user settings store: text values addressed by application name, section and value name.
+///
+/// The values live in Qt's native per-user store under the organisation "Tallyrun" and the given
+/// application name (on Linux `$XDG_CONFIG_HOME/Tallyrun/<app>.conf`), one group per section. Every
+/// value is kept as text. The store reports no failures: a value that cannot be found reads as
+/// missing, and a write is taken to succeed.
+
+/// The organisation under which every application's values are kept.
+inline constexpr char SettingsOrganization[] = "Tallyrun";
+
+/// The stored text of a value, or nullopt when the value does not exist. A value that exists but
+/// is empty gives an empty text, not nullopt.
+PLATFORM_EXPORT std::optional<QString> FindSetting(const QString& app, const QString& section,
+                                                   const QString& key);
+
+/// The stored text of a value if it exists, else defaultValue.
 PLATFORM_EXPORT QString GetSetting(const QString& app, const QString& section, const QString& key,
                                    const QString& defaultValue);
+
+/// Creates or replaces a value and writes the store out at once, so that the value is there at the
+/// next start of the program.
 PLATFORM_EXPORT void SaveSetting(const QString& app, const QString& section, const QString& key,
                                  const QString& value);
+
+/// The file in which the store keeps an application's values, whether or not it exists yet.
+PLATFORM_EXPORT QString SettingsFileName(const QString& app);
 
 } // namespace platform

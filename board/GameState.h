@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "platform/TimeSource.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace board {
+
+/// The board's record of one game: scores, period, the clock's timing values, the buzzer and focus
+/// flags and the command being typed. Everything starts at zero, false or empty.
+///
+/// The remaining time on the clock is ClockSetting - UsedBefore - RunElapsed. Whether the clock
+/// runs is not recorded here: it runs exactly while the board's clock timer is enabled.
+struct GameState {
+    qint16 HomeScore = 0;    ///< 0 to 199
+    qint16 VisitorScore = 0; ///< 0 to 199
+    qint16 PeriodNumber = 0; ///< 0 to 9
+    /// From the start of the buzzer sound until the player reports its end; blocks a second buzz.
+    bool Buzzing = false;
+    /// The local date and time of the clock's last start, to the second, and its milliseconds.
+    platform::LocalTime RunStartStamp;
+    qint16 RunStartMillis = 0;
+    /// The monotonic clock's reading at the last start: the run is measured on it, so that a change
+    /// of the system time while the clock runs does not move the game clock.
+    qint64 RunStartMonotonicMs = 0;
+    /// Time run since the last start, as the last tick measured it (steps of 0.1 s).
+    platform::Decimal RunElapsed;
+    /// The time (whole seconds, 1 to 5999) the clock was last set to.
+    qint16 ClockSetting = 0;
+    /// Time used up by earlier runs since the clock was last set or reset.
+    platform::Decimal UsedBefore;
+    /// While true, the hidden key sink takes the focus back whenever it loses it.
+    bool KeepKeyFocus = false;
+    QString EntryMode; ///< "", "Home", "Visitor", "Period", "SetClock", "Bonus", "Poss"
+    QString EntryOp;   ///< "", "+", "-", "="
+    QString EntryText; ///< digits and periods typed so far; no length limit
+};
+
+} // namespace board

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "GameState.h"
+#include "LightCell.h"
+#include "platform/Decimal.h"
+#include "platform/Form.h"
+
+#include <array>
+
+class QTimer;
+
+namespace platform {
+class Label;
+class MediaPlayer;
+class PictureBox;
+class Shape;
+class TextBox;
+} // namespace platform
+
+namespace board {
+
+/// The board window: one basketball game in light cells and labels, run from the keyboard.
+///
+/// It holds the game state, shows it (DisplayNumber, Sec2Clock, UpdateLabels), interprets keys
+/// (Form_KeyPress, Form_KeyUp), runs the game clock (tmrClock1), applies the colour settings
+/// (UpdateFormColors), keeps the keys for itself through the hidden key sink txtKeys and plays
+/// the buzzer. Its controls and their design geometry are created by the constructor.
+class frmTallyrun : public platform::Form {
+    Q_OBJECT
+
+public:
+    explicit frmTallyrun(QWidget* parent = nullptr);
+    ~frmTallyrun() override;
+
+    // Display operations.
+    void DisplayNumber(const QString& side);
+    void Sec2Clock(platform::Decimal seconds);
+    void UpdateLabels();
+    double RSize(qint16 size) const;
+    void UpdateFormColors();
+
+    // Key handlers.
+    void Form_KeyPress(qint16 keyAscii);
+    void Form_KeyUp(qint16 keyCode, qint16 shift);
+
+    const GameState& state() const { return m_state; }
+    bool clockRunning() const;
+
+    // The design's controls, for the layout and for tests.
+    platform::Label* lblTitle = nullptr;
+    platform::Shape* Shape1 = nullptr;
+    platform::PictureBox* TimeBack = nullptr;
+    std::array<LightCell, 5> Time; ///< Time[1] .. Time[4]; there is no Time(0)
+    std::array<platform::Shape*, 2> Shape2{};
+    platform::Shape* shpBonusH = nullptr;
+    platform::Label* lblBonus = nullptr;
+    platform::Shape* shpBonusV = nullptr;
+    platform::Shape* shpPossH = nullptr;
+    platform::Label* lblPoss = nullptr;
+    platform::Shape* shpPossV = nullptr;
+    platform::PictureBox* HomeBack = nullptr;
+    std::array<LightCell, 3> Home;
+    platform::PictureBox* VisitorBack = nullptr;
+    std::array<LightCell, 3> Visitor;
+    platform::Label* lblPeriod = nullptr;
+    LightCell Period;
+    platform::Label* lblHome = nullptr;
+    platform::Label* lblVisitor = nullptr;
+    platform::TextBox* txtKeys = nullptr;
+    platform::MediaPlayer* mmcBuzzer = nullptr;
+    QTimer* tmrClock1 = nullptr;
+
+public slots:
+    void tmrClock1_Timer();
+
+protected:
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload() override;
+    void Form_Terminate() override;
+
+private:
+    void createDesign();
+    void Form_Load();
+    void txtKeys_LostFocus();
+    void Buzzer();
+    void mmcBuzzer_Done(int notifyCode);
+
+    // The game clock.
+    void startStopClock();
+    void resetClock();
+    void setClock(const QString& text);
+    // The options dialog and the start screen over the board.
+    void showOptions();
+    void showStartScreen();
+    void carryOutEntry();
+
+    GameState m_state;
+};
+
+} // namespace board

@@ -1,0 +1,249 @@
+#include "StandardControls.h"
+
+#include "Keys.h"
+#include "Numeric.h"
+#include "Twips.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+void setTwipsGeometry(QWidget* widget, const QRectF& t) {
+    const int x = pixels(t.left());
+    const int y = pixels(t.top());
+    widget->setGeometry(x, y, std::max(0, pixels(t.left() + t.width()) - x),
+                        std::max(0, pixels(t.top() + t.height()) - y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label
+
+Label::Label(QWidget* parent) : Control(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setCaption(const QString& text) {
+    m_caption = text;
+    update();
+}
+
+void Label::setFontSize(double points) {
+    // A font has a size of at least one point; the layout writes scaled sizes as they come.
+    m_fontSize = std::max(1.0, points);
+    update();
+}
+
+void Label::setFontName(const QString& name) {
+    m_fontName = name;
+    update();
+}
+
+void Label::setFontBold(bool bold) {
+    m_bold = bold;
+    update();
+}
+
+void Label::setAlignment(int alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void Label::setWordWrap(bool wrap) {
+    m_wordWrap = wrap;
+    update();
+}
+
+void Label::setForeColor(qint32 color) {
+    m_foreColor = color;
+    update();
+}
+
+void Label::setBackColor(qint32 color) {
+    m_backColor = color;
+    update();
+}
+
+void Label::setBackStyle(int style) {
+    m_backStyle = style;
+    update();
+}
+
+QFont Label::displayFont() const {
+    QFont f(m_fontName);
+    // Sizes are points of a 96-pixel-per-inch display, whatever the screen's logical resolution, so
+    // that text keeps its proportion to the twips layout; fractional sizes stay exact when scaled.
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    f.setPointSizeF(m_fontSize * 96.0 / dpi);
+    f.setBold(m_bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (m_backStyle == Opaque)
+        p.fillRect(rect(), toQColor(m_backColor));
+    p.setFont(displayFont());
+    p.setPen(toQColor(m_foreColor));
+    int flags = Qt::AlignTop;
+    flags |= m_alignment == Center ? Qt::AlignHCenter : m_alignment == RightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    if (m_wordWrap)
+        flags |= Qt::TextWordWrap;
+    p.drawText(rect(), flags, m_caption);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+    // Let the container see the click too (a label is part of what lies beneath it).
+    event->ignore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shape
+
+Shape::Shape(QWidget* parent) : Control(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Shape::setShapeKind(int kind) {
+    m_kind = kind;
+    update();
+}
+
+void Shape::setBorderWidth(qint16 pixels) {
+    m_borderWidth = std::max<qint16>(1, pixels);
+    update();
+}
+
+void Shape::setBorderWidthValue(const QVariant& pixels) { setBorderWidth(toInt16(pixels)); }
+
+void Shape::setBorderColor(qint32 color) {
+    m_borderColor = color;
+    update();
+}
+
+void Shape::setBorderStyle(int style) {
+    m_borderStyle = style;
+    update();
+}
+
+void Shape::setFillColor(qint32 color) {
+    m_fillColor = color;
+    update();
+}
+
+void Shape::setFillStyle(int style) {
+    m_fillStyle = style;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF bounds = rect();
+    if (m_kind == Square || m_kind == Circle || m_kind == RoundedSquare) {
+        const double side = std::min(bounds.width(), bounds.height());
+        bounds = QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side);
+    }
+    const bool border = m_borderStyle != BorderTransparent;
+    // The border lies inside the bounds: the pen is centred on a path inset by half its width.
+    const double pen = border ? std::min<double>(m_borderWidth, std::min(bounds.width(), bounds.height()) / 2) : 0;
+    const QRectF path = bounds.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    p.setPen(border ? QPen(toQColor(m_borderColor), pen) : QPen(Qt::NoPen));
+    p.setBrush(m_fillStyle == FillSolid ? QBrush(toQColor(m_fillColor)) : QBrush(Qt::NoBrush));
+    switch (m_kind) {
+    case Oval:
+    case Circle:
+        p.drawEllipse(path);
+        break;
+    case RoundedRectangle:
+    case RoundedSquare: {
+        const double radius = std::min(bounds.width(), bounds.height()) / 6.0;
+        p.drawRoundedRect(path, radius, radius);
+        break;
+    }
+    default:
+        p.drawRect(path);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PictureBox
+
+PictureBox::PictureBox(QWidget* parent) : Control(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void PictureBox::setBackColor(qint32 color) {
+    m_backColor = color;
+    update();
+}
+
+void PictureBox::setBorderStyle(int style) {
+    m_borderStyle = style;
+    update();
+}
+
+void PictureBox::setPicture(const QImage& picture) {
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), toQColor(m_backColor));
+    if (!m_picture.isNull())
+        p.drawImage(QPointF(0, 0), m_picture);
+    if (m_borderStyle != 0) {
+        p.setPen(palette().color(QPalette::Shadow));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextBox
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+
+void TextBox::Move(double left, double top, double width, double height) {
+    m_twips = QRectF(left, top, width, height);
+    setTwipsGeometry(this, m_twips);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (const int ascii = keyAscii(event))
+        emit KeyPress(qint16(ascii));
+    event->accept();
+}
+
+void TextBox::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) {
+        qint16 shift = qint16(shiftState(event->modifiers()));
+        emit KeyUp(qint16(keyCode(event)), shift);
+    }
+    event->accept();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    emit LostFocus();
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#include "TimeSource.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace platform {
+
+TimeSource::~TimeSource() = default;
+
+namespace {
+
+class SystemTime final : public TimeSource {
+public:
+    SystemTime() { m_timer.start(); }
+    LocalTime localTime() const override {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    }
+    // QElapsedTimer uses CLOCK_MONOTONIC, which setting the system time does not move.
+    qint64 monotonicMs() const override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+const TimeSource* g_source = nullptr;
+
+const TimeSource& source() {
+    static const SystemTime system;
+    return g_source ? *g_source : system;
+}
+
+} // namespace
+
+LocalTime GetLocalTime() { return source().localTime(); }
+qint64 MonotonicMs() { return source().monotonicMs(); }
+void setTimeSource(const TimeSource* s) { g_source = s; }
+
+} // namespace platform

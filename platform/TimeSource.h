@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform_export.h"
+
+#include <QtGlobal>
+
+namespace platform {
+
+/// The local date and time, to the millisecond.
+struct LocalTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+/// Where the program reads the time: the local wall clock, and a monotonic clock in milliseconds
+/// that no change of the system time moves. Tests replace it to make time exact and instant.
+class PLATFORM_EXPORT TimeSource {
+public:
+    virtual ~TimeSource();
+    virtual LocalTime localTime() const = 0;
+    virtual qint64 monotonicMs() const = 0;
+};
+
+/// The local date and time from the current time source.
+PLATFORM_EXPORT LocalTime GetLocalTime();
+/// Milliseconds of the current time source's monotonic clock (from an arbitrary origin).
+PLATFORM_EXPORT qint64 MonotonicMs();
+
+/// Replaces the time source (not owned); nullptr goes back to the system clocks.
+PLATFORM_EXPORT void setTimeSource(const TimeSource* source);
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Renders the board window to a PNG for a visual check.
+//
+//   boardshot OUT.png [WIDTHxHEIGHT] [--game]
+//
+// WIDTHxHEIGHT is the client size in pixels (default: the design size). --game plays a few
+// commands first: scores 105 and 57, period 3, clock 12:50, home bonus and visitor possession.
+
+#include "app/modGrabKeys.h"
+#include "board/frmTallyrun.h"
+#include "settings/BoardSettings.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString out = args.value(0, QStringLiteral("board.png"));
+    modGrabKeys::BoardSettings = settings::defaultSettings();
+
+    board::frmTallyrun board;
+    board.show();
+    for (const QString& a : args) {
+        const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(a);
+        if (m.hasMatch())
+            board.resize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    if (args.contains(QStringLiteral("--game"))) {
+        const auto type = [&](const QString& keys) {
+            for (const QChar c : keys)
+                board.Form_KeyPress(qint16(c.unicode()));
+        };
+        type(QStringLiteral("h=105\rv=57\rp3\rt12.5\r"));
+        type(QStringLiteral("u"));
+        board.Form_KeyUp(37, 0);
+        type(QStringLiteral("n"));
+        board.Form_KeyUp(39, 0);
+        type(QStringLiteral(" "));
+    }
+    QApplication::processEvents();
+    return board.grab().save(out) ? 0 : 1;
+}
