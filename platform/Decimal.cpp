@@ -87,7 +87,11 @@ qint64 Decimal::floor() const {
 
 qint64 Decimal::roundHalfEven() const {
     const qint64 f = floor();
-    const qint64 rest = m_units - f * Scale; // 0 .. Scale-1
+    // The rest from the remainder, not from m_units - f * Scale: that product leaves 64 bits for the
+    // most negative values.
+    qint64 rest = m_units % Scale;
+    if (rest < 0)
+        rest += Scale; // 0 .. Scale-1
     if (rest > Scale / 2 || (rest == Scale / 2 && (f % 2) != 0))
         return f + 1;
     return f;

@@ -29,8 +29,7 @@ std::optional<QString> FindSetting(const QString& app, const QString& section, c
     // Nothing here changes the store, so QSettings never writes the file back on destruction.
     const QSettings store = openStore(app);
     const QString path = section + u'/' + key;
-    if (!store.contains(path))
-        return std::nullopt;
+    if (!store.contains(path)) return std::nullopt;
     return toText(store.value(path));
 }
 
@@ -47,6 +46,17 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     store.sync();
 }
 
-QString SettingsFileName(const QString& app) { return openStore(app).fileName(); }
+void SaveSettingBatch(const QString& app, const QList<SettingValue>& values) {
+    QSettings store = openStore(app);
+    for (const SettingValue& v : values)
+        store.setValue(v.section + u'/' + v.key, v.value);
+    // One sync for the lot: each one rewrites and flushes the whole file, which takes a noticeable
+    // moment on a slow disk, and one replacement keeps a half-written set of values off the disk.
+    store.sync();
+}
+
+QString SettingsFileName(const QString& app) {
+    return openStore(app).fileName();
+}
 
 } // namespace platform

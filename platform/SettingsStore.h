@@ -2,6 +2,7 @@
 
 #include "platform_export.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -31,6 +32,18 @@ PLATFORM_EXPORT QString GetSetting(const QString& app, const QString& section, c
 /// next start of the program.
 PLATFORM_EXPORT void SaveSetting(const QString& app, const QString& section, const QString& key,
                                  const QString& value);
+
+/// One value to be written: section, value name and text.
+struct SettingValue {
+    QString section;
+    QString key;
+    QString value;
+};
+
+/// Creates or replaces several values of one application, in the given order, and writes the store
+/// out once. The file is replaced as a whole, so either every value reaches the disk or, should the
+/// program die on the way, none does and the previous values stay.
+PLATFORM_EXPORT void SaveSettingBatch(const QString& app, const QList<SettingValue>& values);
 
 /// The file in which the store keeps an application's values, whether or not it exists yet.
 PLATFORM_EXPORT QString SettingsFileName(const QString& app);

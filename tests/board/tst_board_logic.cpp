@@ -1,0 +1,204 @@
+// The board's plain logic: number display, entry reading, DoCalc, clock setting and clock arithmetic.
+
+#include "board/Entry.h"
+#include "board/GameClock.h"
+#include "board/NumberDisplay.h"
+
+#include <gtest/gtest.h>
+
+using board::DarkCell;
+using platform::Decimal;
+
+namespace {
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// ---------------------------------------------------------------------------------------------
+
+struct ScoreRow {
+    int n;
+    std::array<qint16, 3> cells;
+};
+
+class ScoreCaptions : public testing::TestWithParam<ScoreRow> {};
+
+TEST_P(ScoreCaptions, DigitsRightAlignedWithoutLeadingZeros) {
+    EXPECT_EQ(board::scoreCaptions(GetParam().n), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScoreCaptions,
+                         testing::Values(ScoreRow{0, {DarkCell, DarkCell, 0}}, ScoreRow{7, {DarkCell, DarkCell, 7}},
+                                         ScoreRow{57, {DarkCell, 5, 7}}, ScoreRow{100, {1, 0, 0}},
+                                         ScoreRow{105, {1, 0, 5}}, ScoreRow{199, {1, 9, 9}}));
+
+// ---------------------------------------------------------------------------------------------
+
+struct ClockRow {
+    const char* seconds;
+    std::array<qint16, 4> time;
+    bool colon;
+};
+
+class ClockFaceTable : public testing::TestWithParam<ClockRow> {};
+
+TEST_P(ClockFaceTable, ShowsMinutesOrTenths) {
+    const board::ClockFace face = board::clockFace(dec(GetParam().seconds));
+    EXPECT_EQ(face.time, GetParam().time) << GetParam().seconds;
+    EXPECT_EQ(face.colon, GetParam().colon) << GetParam().seconds;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockFaceTable,
+    testing::Values(ClockRow{"600", {1, 0, 0, 0}, true}, ClockRow{"599.9", {1, 0, 0, 0}, true},
+                    ClockRow{"599.5", {1, 0, 0, 0}, true}, ClockRow{"599.4", {DarkCell, 9, 5, 9}, true},
+                    ClockRow{"598.5", {DarkCell, 9, 5, 8}, true}, ClockRow{"597.5", {DarkCell, 9, 5, 8}, true},
+                    ClockRow{"5999", {9, 9, 5, 9}, true}, ClockRow{"65", {DarkCell, 1, 0, 5}, true},
+                    ClockRow{"60.5", {DarkCell, 1, 0, 0}, true}, ClockRow{"61.5", {DarkCell, 1, 0, 2}, true},
+                    ClockRow{"60", {DarkCell, 1, 0, 0}, true}, ClockRow{"59.9", {5, 9, 9, DarkCell}, false},
+                    ClockRow{"10", {1, 0, 0, DarkCell}, false}, ClockRow{"9.4", {DarkCell, 9, 4, DarkCell}, false},
+                    ClockRow{"0.3", {DarkCell, 0, 3, DarkCell}, false},
+                    ClockRow{"0", {DarkCell, 0, 0, DarkCell}, false}));
+
+TEST(ClockFace, CountingDownInTenthsTurnsToTheNextSecondAtTheRoundingPoint) {
+    // From 10:00 the display first shows 9:59 at 599.4 (599.5 still rounds to the even 600).
+    for (int tenths = 6000; tenths >= 5995; --tenths)
+        EXPECT_EQ(board::clockFace(Decimal::fromTenths(tenths)).time[0], 1) << tenths;
+    EXPECT_EQ(board::clockFace(Decimal::fromTenths(5994)).time[0], DarkCell);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(RSize, KeepsTheFourToThreeDesignInsideTheWindow) {
+    EXPECT_DOUBLE_EQ(board::RSize(48, 9600, 7200), 48.0);
+    EXPECT_DOUBLE_EQ(board::RSize(48, 19200, 7200), 48.0); // twice as wide: the height limits
+    EXPECT_DOUBLE_EQ(board::RSize(48, 19200, 14400), 96.0);
+    EXPECT_DOUBLE_EQ(board::RSize(48, 9600, 14400), 48.0); // taller: the width limits
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ReadRow {
+    const char* text;
+    const char* whole;
+    const char* fraction;
+};
+
+class EntryReading : public testing::TestWithParam<ReadRow> {};
+
+TEST_P(EntryReading, ReadsUpToTheSecondPeriod) {
+    const board::EntryNumber x = board::EntryNumber::read(QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(x.whole, QString::fromLatin1(GetParam().whole));
+    EXPECT_EQ(x.fraction, QString::fromLatin1(GetParam().fraction));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EntryReading,
+                         testing::Values(ReadRow{"12", "12", ""}, ReadRow{"2.5", "2", "5"},
+                                         ReadRow{"1.2.3", "1", "2"}, ReadRow{".", "", ""}, ReadRow{"..", "", ""},
+                                         ReadRow{"007.50", "7", "5"}, ReadRow{"", "", ""},
+                                         ReadRow{"0.05", "", "05"}));
+
+// ---------------------------------------------------------------------------------------------
+
+struct CalcRow {
+    const char* name;
+    qint32 value;
+    const char* op;
+    QString text;
+    qint16 lo, hi;
+    qint16 expected;
+};
+
+class DoCalcTable : public testing::TestWithParam<CalcRow> {};
+
+TEST_P(DoCalcTable, RoundsHalfToEvenAndIsLimitedToItsTarget) {
+    const CalcRow& r = GetParam();
+    const qint64 v = board::DoCalc(r.value, QString::fromLatin1(r.op), board::EntryNumber::read(r.text));
+    EXPECT_EQ(board::limitTo(v, r.lo, r.hi), r.expected) << r.name;
+}
+
+const QString millionNines = QString(1'000'000, u'9');
+const QString longFraction = QStringLiteral("2.5") + QString(100'000, u'0') + QStringLiteral("1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoCalcTable,
+    testing::Values(CalcRow{"add", 10, "+", "3", 0, 199, 13}, CalcRow{"set half to even down", 0, "=", "2.5", 0, 199, 2},
+                    CalcRow{"set half to even up", 0, "=", "3.5", 0, 199, 4},
+                    CalcRow{"add half on 10", 10, "+", "2.5", 0, 199, 12},
+                    CalcRow{"add half on 11", 11, "+", "2.5", 0, 199, 14},
+                    CalcRow{"subtract half", 10, "-", "2.5", 0, 199, 8},
+                    CalcRow{"subtract half odd", 11, "-", "2.5", 0, 199, 8},
+                    CalcRow{"subtract below half", 10, "-", "0.4", 0, 199, 10},
+                    CalcRow{"subtract above half", 10, "-", "0.6", 0, 199, 9},
+                    CalcRow{"subtract below zero", 12, "-", "40", 0, 199, 0},
+                    CalcRow{"set above range", 0, "=", "250", 0, 199, 199},
+                    CalcRow{"fourteen nines", 0, "=", "99999999999999", 0, 199, 199},
+                    CalcRow{"a million nines", 5, "+", millionNines, 0, 199, 199},
+                    CalcRow{"minus a million nines", 5, "-", millionNines, 0, 199, 0},
+                    CalcRow{"a hair above half", 0, "=", longFraction, 0, 199, 3},
+                    CalcRow{"period limited", 2, "=", "12", 0, 9, 9},
+                    CalcRow{"period minus", 2, "-", "5", 0, 9, 0},
+                    CalcRow{"no operator", 7, "", "5", 0, 199, 7}, CalcRow{"lone period", 7, "=", ".", 0, 199, 0}));
+
+// ---------------------------------------------------------------------------------------------
+
+struct SetRow {
+    const char* text;
+    int expected; // -1: refused
+};
+
+class ClockSetting : public testing::TestWithParam<SetRow> {};
+
+TEST_P(ClockSetting, MinutesAndSecondsCutToTwoDecimals) {
+    const auto s = board::clockSettingFrom(board::EntryNumber::read(QString::fromLatin1(GetParam().text)));
+    if (GetParam().expected < 0)
+        EXPECT_FALSE(s.has_value()) << GetParam().text;
+    else
+        EXPECT_EQ(s.value_or(-1), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockSetting,
+                         testing::Values(SetRow{"12", 720}, SetRow{"20.30", 1230}, SetRow{".05", 5},
+                                         SetRow{"12.5", 770}, SetRow{".35", 35}, SetRow{"1.75", 135},
+                                         SetRow{"0.29", 29}, SetRow{"12.555", 775}, SetRow{"99.59", 5999},
+                                         SetRow{"0.01", 1}, SetRow{"1.2.3", 80}, SetRow{"99.6", -1},
+                                         SetRow{"99.591", -1}, SetRow{"100", -1}, SetRow{"0", -1},
+                                         SetRow{".", -1}, SetRow{"0.009", -1},
+                                         // 15 significant digits, then cut: 1.99999999999999999 is 2.
+                                         SetRow{"1.99999999999999999", 120}, SetRow{"1.999999", 159}));
+
+// ---------------------------------------------------------------------------------------------
+
+struct RunRow {
+    const char* name;
+    int startMillis;
+    qint64 passedMs;
+    int tenths;
+};
+
+class RunMeasure : public testing::TestWithParam<RunRow> {};
+
+TEST_P(RunMeasure, CountsTenthBoundariesCrossed) {
+    board::GameState state;
+    platform::LocalTime start{2026, 12, 16, 23, 59, 59, GetParam().startMillis};
+    board::GameClock::beginRun(state, start, 1'000'000);
+    EXPECT_EQ(board::GameClock::measureRun(state, 1'000'000 + GetParam().passedMs), Decimal::fromTenths(GetParam().tenths))
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunMeasure,
+                         testing::Values(RunRow{"nothing passed", 0, 0, 0}, RunRow{"first 40 ms", 0, 40, 0},
+                                         RunRow{"one boundary", 50, 60, 1}, RunRow{"just short", 50, 49, 0},
+                                         RunRow{"5.3 s", 0, 5300, 53}, RunRow{"4.7 s", 380, 4700, 47},
+                                         RunRow{"across the second", 950, 100, 1},
+                                         RunRow{"across midnight, a minute", 999, 60'000, 600},
+                                         RunRow{"clock going backwards", 0, -5000, 0}));
+
+TEST(GameClock, RemainingIsSettingLessUsedAndRun) {
+    board::GameState state;
+    state.ClockSetting = 600;
+    state.UsedBefore = dec("5.3");
+    state.RunElapsed = dec("4.7");
+    EXPECT_EQ(board::GameClock::remaining(state), Decimal(590));
+}
+
+} // namespace

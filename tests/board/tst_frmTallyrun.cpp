@@ -1,0 +1,473 @@
+// The board window: a fresh game as rendered, the keyboard command language replayed as key
+// sequences on the real window, the game clock on a replaceable time source, and a short real run.
+
+#include "BoardReader.h"
+#include "app/modGrabKeys.h"
+#include "board/frmTallyrun.h"
+#include "platform/StandardControls.h"
+#include "platform/TimeSource.h"
+#include "settings/BoardSettings.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTestEventList>
+#include <QTimer>
+
+using board::frmTallyrun;
+using platform::Decimal;
+
+namespace {
+
+// A clock the test moves by hand.
+class FakeTime : public platform::TimeSource {
+public:
+    platform::LocalTime local{2026, 12, 16, 20, 0, 0, 0};
+    qint64 mono = 1'000'000;
+    platform::LocalTime localTime() const override { return local; }
+    qint64 monotonicMs() const override { return mono; }
+    void advance(qint64 ms) {
+        mono += ms;
+        QDateTime t(QDate(local.year, local.month, local.day),
+                    QTime(local.hour, local.minute, local.second, local.millisecond));
+        t = t.addMSecs(ms);
+        local = {t.date().year(), t.date().month(), t.date().day(),      t.time().hour(),
+                 t.time().minute(), t.time().second(), t.time().msec()};
+    }
+};
+
+// Keys written as text; {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN} for the others.
+QTestEventList keys(const QString& script) {
+    static const QMap<QString, Qt::Key> named{{"ENTER", Qt::Key_Return}, {"ESC", Qt::Key_Escape},
+                                              {"BS", Qt::Key_Backspace}, {"TAB", Qt::Key_Tab},
+                                              {"LEFT", Qt::Key_Left},    {"UP", Qt::Key_Up},
+                                              {"RIGHT", Qt::Key_Right},  {"DOWN", Qt::Key_Down}};
+    QTestEventList list;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script[i] == u'{') {
+            const qsizetype end = script.indexOf(u'}', i);
+            list.addKeyClick(named.value(script.mid(i + 1, end - i - 1)));
+            i = end;
+        } else {
+            list.addKeyClick(script[i].toLatin1());
+        }
+    }
+    return list;
+}
+
+// The board as a spectator reads it from the cells' captions and the indicators' fills.
+QString captionsText(const frmTallyrun& b) {
+    const auto digits = [](const auto& cells) {
+        QString s;
+        for (const auto& c : cells)
+            if (c.caption() >= 0)
+                s += QString::number(c.caption());
+        return s;
+    };
+    const auto& st = modGrabKeys::BoardSettings;
+    QString clock;
+    for (int i = 1; i <= 4; ++i) {
+        if (i == 3)
+            clock += b.Shape2[0]->FillColor() == st.BorderColor ? u':' : u'.';
+        if (b.Time[i].caption() >= 0)
+            clock += QString::number(b.Time[i].caption());
+    }
+    const auto lit = [](const platform::Shape* s, qint32 on) {
+        return s->FillColor() == on ? QStringLiteral("*") : QStringLiteral("-");
+    };
+    return QStringLiteral("%1 H%2 V%3 P%4 B%5%6 N%7%8")
+        .arg(clock, digits(b.Home), digits(b.Visitor), QString::number(b.Period.caption()))
+        .arg(lit(b.shpBonusH, st.ScoreColor))
+        .arg(lit(b.shpBonusV, st.ScoreColor))
+        .arg(lit(b.shpPossH, st.TimeColor))
+        .arg(lit(b.shpPossV, st.TimeColor));
+}
+
+} // namespace
+
+class TestBoard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void freshBoardShowsTenMinutesAndZeros();
+    void layoutMatchesTheDesign();
+    void labelsAndCaption();
+    void keySequences_data();
+    void keySequences();
+    void clickOnPanelKeepsTheKeys();
+    void optionsAndStartScreenKeys();
+    void clockStartStopBanksTheRun();
+    void clockStopWithinFirstTickUsesNothing();
+    void clockAcrossTheMinuteMark();
+    void clockRunsOut();
+    void clockIgnoresSystemTimeJumpsAndMidnight();
+    void setAndResetWhileRunning();
+    void keysFasterThanTicksAreAllTaken();
+    void realShortRun();
+
+private:
+    void showBoard();
+    void type(const QString& script);
+
+    std::unique_ptr<frmTallyrun> m_board;
+    FakeTime m_time;
+};
+
+void TestBoard::init() {
+    modGrabKeys::BoardSettings = settings::defaultSettings();
+    modGrabKeys::ShowOptionsModal = nullptr;
+    modGrabKeys::ShowStartScreenModal = nullptr;
+    m_time = FakeTime();
+    platform::setTimeSource(&m_time);
+}
+
+void TestBoard::cleanup() {
+    m_board.reset();
+    platform::setTimeSource(nullptr);
+}
+
+void TestBoard::showBoard() {
+    m_board = std::make_unique<frmTallyrun>();
+    m_board->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_board.get()));
+    QTRY_VERIFY(m_board->txtKeys->hasFocus());
+}
+
+void TestBoard::type(const QString& script) {
+    // Keys go where the keyboard would send them: to whatever has the focus.
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    keys(script).simulate(target);
+}
+
+void TestBoard::freshBoardShowsTenMinutesAndZeros() {
+    showBoard();
+    const QImage shot = m_board->grab().toImage();
+    const auto& s = modGrabKeys::BoardSettings;
+    using namespace BoardReader;
+    const QRgb timeLit = platform::toQColor(s.TimeColor).rgb();
+    const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
+    QCOMPARE(readClock(shot, *m_board, timeLit, platform::toQColor(s.BorderColor).rgb()), QStringLiteral("10:00"));
+    QCOMPARE(readScore(shot, *m_board, true, scoreLit), QStringLiteral("0"));
+    QCOMPARE(readScore(shot, *m_board, false, scoreLit), QStringLiteral("0"));
+    QCOMPARE(readCell(shot, *m_board, m_board->Period, platform::toQColor(s.PeriodColor).rgb()), QChar(u'0'));
+    // The default colours: black panels on dark grey, white frame and captions, indicator rings
+    // without fill (filled with the window's own grey).
+    QVERIFY(near(centreColor(shot, *m_board, m_board->HomeBack), qRgb(0, 0, 0)));
+    QVERIFY(near(shot.pixel(5, 5), qRgb(0x40, 0x40, 0x40)));
+    for (const QWidget* indicator : {m_board->shpBonusH, m_board->shpBonusV, m_board->shpPossH, m_board->shpPossV})
+        QVERIFY(near(centreColor(shot, *m_board, indicator), qRgb(0x40, 0x40, 0x40)));
+    const QPoint frameEdge = m_board->Shape1->mapTo(m_board.get(), QPoint(2, m_board->Shape1->height() / 2));
+    QVERIFY(near(shot.pixel(frameEdge), qRgb(255, 255, 255)));
+    // The period: green on black.
+    QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+}
+
+void TestBoard::layoutMatchesTheDesign() {
+    showBoard();
+    QCOMPARE(m_board->OuterWidth(), 9600.0);
+    QCOMPARE(m_board->OuterHeight(), 7200.0);
+    QCOMPARE(m_board->ScaleWidth(), 9480.0);
+    QCOMPARE(m_board->ScaleHeight(), 6795.0);
+    // The cells size themselves from their lights: 1000 x 1780, the period 920 x 1640.
+    QCOMPARE(m_board->Time[1].control()->Width(), 1000.0);
+    QCOMPARE(m_board->Time[1].control()->Height(), 1780.0);
+    QCOMPARE(m_board->Period.control()->Width(), 920.0);
+    QCOMPARE(m_board->Period.control()->Height(), 1640.0);
+    QCOMPARE(m_board->Home[0].control()->Left(), -600.0);
+    QCOMPARE(m_board->Home[0].control()->parentWidget(), m_board->HomeBack);
+    QCOMPARE(m_board->Time[4].control()->parentWidget(), m_board->TimeBack);
+    QCOMPARE(m_board->TimeBack->twipsGeometry(), QRectF(1553, 960, 6375, 1980));
+    // The first showing lays the window out from its snapshot, whose sizes are whole numbers.
+    QCOMPARE(m_board->lblTitle->FontSize(), 28.0);
+    QCOMPARE(m_board->lblBonus->Caption(), QStringLiteral("BONUS"));
+    QCOMPARE(m_board->lblPoss->Caption(), QStringLiteral("POSS"));
+    QCOMPARE(m_board->lblPeriod->Caption(), QStringLiteral("PERIOD"));
+    // The key sink is out of sight but enabled.
+    QVERIFY(m_board->txtKeys->geometry().right() < 0);
+    QVERIFY(m_board->txtKeys->isEnabled());
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(m_board->tmrClock1->interval(), 40);
+}
+
+void TestBoard::labelsAndCaption() {
+    modGrabKeys::BoardSettings.TitleText = QStringLiteral("City Finals");
+    modGrabKeys::BoardSettings.HomeText = QStringLiteral("Lions");
+    modGrabKeys::BoardSettings.VisitorText = QStringLiteral("Bears");
+    modGrabKeys::BoardSettings.TeamSize = Decimal::fromUnits(365000); // 36.5 -> 36
+    showBoard();
+    QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - City Finals"));
+    QCOMPARE(m_board->lblTitle->Caption(), QStringLiteral("City Finals"));
+    QCOMPARE(m_board->lblHome->Caption(), QStringLiteral("Lions"));
+    QCOMPARE(m_board->lblVisitor->Caption(), QStringLiteral("Bears"));
+    QCOMPARE(m_board->lblHome->FontSize(), 36.0);
+    QCOMPARE(m_board->lblVisitor->FontSize(), 36.0);
+}
+
+void TestBoard::keySequences_data() {
+    QTest::addColumn<QString>("bindings"); // e.g. "HomeKey=53"
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("entryText");
+
+    const QString nines14(14, u'9');
+    QTest::newRow("add to home") << "" << "h=10{ENTER}h+3{ENTER}" << "10:00 H13 V0 P0 B-- N--" << "";
+    QTest::newRow("number before mode") << "" << "h=10{ENTER}3+h{ENTER}" << "10:00 H13 V0 P0 B-- N--" << "";
+    QTest::newRow("no operator does nothing") << "" << "h3{ENTER}+3{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("period set") << "" << "p7{ENTER}" << "10:00 H0 V0 P7 B-- N--" << "";
+    QTest::newRow("period limited") << "" << "p12{ENTER}" << "10:00 H0 V0 P9 B-- N--" << "";
+    QTest::newRow("period minus") << "" << "p2{ENTER}p-5{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("period plus") << "" << "p2{ENTER}p+1{ENTER}" << "10:00 H0 V0 P3 B-- N--" << "";
+    QTest::newRow("visitor above range") << "" << "v=250{ENTER}" << "10:00 H0 V199 P0 B-- N--" << "";
+    QTest::newRow("visitor half on 10") << "" << "v=10{ENTER}v+2.5{ENTER}" << "10:00 H0 V12 P0 B-- N--" << "";
+    QTest::newRow("visitor half on 11") << "" << "v=11{ENTER}v+2.5{ENTER}" << "10:00 H0 V14 P0 B-- N--" << "";
+    QTest::newRow("visitor below zero") << "" << "v=12{ENTER}v-40{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("fourteen nines") << "" << "h=" + nines14 + "{ENTER}" << "10:00 H199 V0 P0 B-- N--" << "";
+    QTest::newRow("hundreds") << "" << "h=105{ENTER}v=57{ENTER}" << "10:00 H105 V57 P0 B-- N--" << "";
+    QTest::newRow("space starts over") << "" << "h+1 v+2{ENTER}" << "10:00 H0 V2 P0 B-- N--" << "";
+    QTest::newRow("bonus left") << "" << "u{LEFT}" << "10:00 H0 V0 P0 B*- N--" << "";
+    QTest::newRow("bonus left then up") << "" << "u{LEFT}{UP}" << "10:00 H0 V0 P0 B** N--" << "";
+    QTest::newRow("bonus up then down") << "" << "u{UP}{DOWN}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("bonus right") << "" << "u{RIGHT}" << "10:00 H0 V0 P0 B-* N--" << "";
+    QTest::newRow("bonus ends with space") << "" << "u{LEFT} {RIGHT}" << "10:00 H0 V0 P0 B*- N--" << "";
+    QTest::newRow("poss up does nothing") << "" << "n{UP}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("poss right") << "" << "n{LEFT}{RIGHT}" << "10:00 H0 V0 P0 B-- N-*" << "";
+    QTest::newRow("poss down") << "" << "n{LEFT}{DOWN}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("bonus and poss independent") << "" << "u{UP}n{LEFT}" << "10:00 H0 V0 P0 B** N*-" << "";
+    QTest::newRow("unbound keys ignored") << "" << "1xS{BS}{TAB}2" << "10:00 H0 V0 P0 B-- N--" << "12";
+    QTest::newRow("home key on a digit") << "HomeKey=53" << "=125{ENTER}" << "10:00 H12 V0 P0 B-- N--" << "";
+    QTest::newRow("key bound twice acts first") << "VisitorKey=104" << "h=4{ENTER}" << "10:00 H4 V0 P0 B-- N--"
+                                                << "";
+    QTest::newRow("case matters") << "" << "H=4{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("upper-case binding") << "HomeKey=72" << "H=4{ENTER}h=5{ENTER}" << "10:00 H4 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("binding takes plus") << "HomeKey=43" << "=3+{ENTER}" << "10:00 H3 V0 P0 B-- N--" << "";
+    QTest::newRow("bonus key percent disables left") << "BonusKey=37" << "%{LEFT}{RIGHT}" << "10:00 H0 V0 P0 B-* N--"
+                                                     << "";
+    QTest::newRow("set clock") << "" << "t20.30{ENTER}" << "20:30 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock seconds") << "" << "t1.75{ENTER}" << "2:15 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock below a minute") << "" << "t.05{ENTER}" << "5.0 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock cut") << "" << "t12.555{ENTER}" << "12:55 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock tenths") << "" << "t0.29{ENTER}" << "29.0 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock out of range") << "" << "t99.6{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("set clock zero") << "" << "t0{ENTER}t.{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("reset shows the set time") << "" << "t12.5{ENTER}r" << "12:50 H0 V0 P0 B-- N--" << "";
+    QTest::newRow("pending entry kept") << "" << "h+12" << "10:00 H0 V0 P0 B-- N--" << "12";
+}
+
+void TestBoard::keySequences() {
+    QFETCH(QString, bindings);
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    QFETCH(QString, entryText);
+    if (!bindings.isEmpty()) {
+        const auto kv = bindings.split(u'=');
+        auto& s = modGrabKeys::BoardSettings;
+        const qint16 code = qint16(kv[1].toInt());
+        if (kv[0] == u"HomeKey")
+            s.HomeKey = code;
+        else if (kv[0] == u"VisitorKey")
+            s.VisitorKey = code;
+        else if (kv[0] == u"BonusKey")
+            s.BonusKey = code;
+    }
+    showBoard();
+    type(script);
+    QCOMPARE(captionsText(*m_board), expected);
+    QCOMPARE(m_board->state().EntryText, entryText);
+    QVERIFY(!m_board->clockRunning());
+}
+
+void TestBoard::clickOnPanelKeepsTheKeys() {
+    showBoard();
+    QTest::mouseClick(m_board->HomeBack, Qt::LeftButton);
+    QTest::mouseClick(m_board->Time[2].control(), Qt::LeftButton);
+    QTest::mouseClick(m_board->TimeBack, Qt::LeftButton);
+    QTRY_VERIFY(m_board->txtKeys->hasFocus());
+    type(QStringLiteral("h=7{ENTER}"));
+    QCOMPARE(m_board->state().HomeScore, qint16(7));
+    // A key that reaches a panel directly is interpreted once, like any other.
+    QTest::keyClicks(m_board->VisitorBack, QStringLiteral("v=3"));
+    QTest::keyClick(m_board->VisitorBack, Qt::Key_Return);
+    QCOMPARE(m_board->state().VisitorScore, qint16(3));
+}
+
+void TestBoard::optionsAndStartScreenKeys() {
+    int options = 0;
+    int start = 0;
+    bool keepWhileOpen = true;
+    modGrabKeys::ShowOptionsModal = [&] {
+        ++options;
+        keepWhileOpen = m_board->state().KeepKeyFocus;
+        modGrabKeys::BoardSettings.TitleText = QStringLiteral("Changed");
+    };
+    modGrabKeys::ShowStartScreenModal = [&] { ++start; };
+    showBoard();
+    type(QStringLiteral("u{UP}n{LEFT}h+12o"));
+    QCOMPARE(options, 1);
+    QVERIFY(!keepWhileOpen);
+    QVERIFY(m_board->state().KeepKeyFocus);
+    // Colours applied again: every indicator off; the title taken again; the entry kept.
+    QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - Changed"));
+    QCOMPARE(m_board->state().EntryText, QStringLiteral("12"));
+    QCOMPARE(m_board->state().EntryMode, QStringLiteral("Home"));
+    type(QStringLiteral("{ESC}"));
+    QCOMPARE(start, 1);
+    // "O" is not "o"; a bonus key on "o" takes the key from the options.
+    modGrabKeys::BoardSettings.BonusKey = 'o';
+    type(QStringLiteral("Oo"));
+    QCOMPARE(options, 1);
+    QCOMPARE(m_board->state().EntryMode, QStringLiteral("Bonus"));
+}
+
+void TestBoard::clockStartStopBanksTheRun() {
+    showBoard();
+    type(QStringLiteral("s"));
+    QVERIFY(m_board->clockRunning());
+    m_time.advance(5300);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("s"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board), QStringLiteral("9:55 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_board->state().UsedBefore, Decimal::fromTenths(53));
+    type(QStringLiteral("s"));
+    m_time.advance(4700);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("s"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("9:50 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_board->state().UsedBefore, Decimal(10));
+}
+
+void TestBoard::clockStopWithinFirstTickUsesNothing() {
+    showBoard();
+    type(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("s"));
+    // A second run stopped before its first tick adds nothing, though the first run used time.
+    type(QStringLiteral("s"));
+    m_time.advance(30);
+    type(QStringLiteral("s"));
+    QCOMPARE(m_board->state().UsedBefore, Decimal(2));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("9:58 H0 V0 P0 B-- N--"));
+}
+
+void TestBoard::clockAcrossTheMinuteMark() {
+    showBoard();
+    type(QStringLiteral("t1{ENTER}s"));
+    m_board->tmrClock1_Timer();
+    QCOMPARE(captionsText(*m_board), QStringLiteral("1:00 H0 V0 P0 B-- N--"));
+    QStringList seen;
+    for (int i = 0; i < 600; ++i) {
+        m_time.advance(100);
+        m_board->tmrClock1_Timer();
+        seen << captionsText(*m_board).section(u' ', 0, 0);
+    }
+    QCOMPARE(seen.at(0), QStringLiteral("59.9"));
+    QCOMPARE(seen.at(1), QStringLiteral("59.8"));
+    QCOMPARE(seen.at(590), QStringLiteral("0.9"));
+    QCOMPARE(seen.at(598), QStringLiteral("0.1"));
+    QCOMPARE(seen.at(599), QStringLiteral("0.0"));
+    QVERIFY(!m_board->clockRunning());
+}
+
+void TestBoard::clockRunsOut() {
+    showBoard();
+    type(QStringLiteral("t.05{ENTER}s"));
+    m_time.advance(4950);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("0.1"));
+    m_time.advance(100);
+    m_board->tmrClock1_Timer();
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("0.0"));
+    QCOMPARE(m_board->state().UsedBefore, Decimal(5));
+    // Started again, the first tick finds no time left and stops at once.
+    type(QStringLiteral("s"));
+    QVERIFY(m_board->clockRunning());
+    m_time.advance(40);
+    m_board->tmrClock1_Timer();
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("0.0"));
+    // Reset gives the set time back.
+    type(QStringLiteral("r"));
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("5.0"));
+}
+
+void TestBoard::clockIgnoresSystemTimeJumpsAndMidnight() {
+    m_time.local = {2026, 12, 31, 23, 59, 58, 500};
+    showBoard();
+    type(QStringLiteral("s"));
+    m_time.advance(3000); // across midnight into the new year
+    m_board->tmrClock1_Timer();
+    QCOMPARE(m_board->state().RunElapsed, Decimal(3));
+    // The system time jumps an hour forward, then two hours back: the game clock counts on.
+    m_time.local.hour = 1;
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(m_board->state().RunElapsed, Decimal(4));
+    m_time.local = {2026, 12, 31, 22, 0, 0, 0};
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(m_board->state().RunElapsed, Decimal(5));
+    QVERIFY(m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("9:55"));
+}
+
+void TestBoard::setAndResetWhileRunning() {
+    showBoard();
+    type(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("t99.6{ENTER}"));
+    QVERIFY(m_board->clockRunning());
+    type(QStringLiteral("t20.30{ENTER}"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("20:30"));
+    type(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("r"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("20:30"));
+    QCOMPARE(m_board->state().UsedBefore, Decimal(0));
+}
+
+void TestBoard::keysFasterThanTicksAreAllTaken() {
+    showBoard();
+    type(QStringLiteral("s"));
+    // A burst of keys between two ticks: every one of them counts.
+    QString burst;
+    for (int i = 0; i < 50; ++i)
+        burst += QStringLiteral("h+1{ENTER}");
+    type(burst);
+    m_time.advance(100);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(m_board->state().HomeScore, qint16(50));
+    // A number of a million digits is limited without a fuss.
+    m_board->Form_KeyPress('v');
+    m_board->Form_KeyPress('=');
+    for (int i = 0; i < 1'000'000; ++i)
+        m_board->Form_KeyPress('9');
+    m_board->Form_KeyPress(13);
+    QCOMPARE(m_board->state().VisitorScore, qint16(199));
+}
+
+void TestBoard::realShortRun() {
+    platform::setTimeSource(nullptr);
+    showBoard();
+    type(QStringLiteral("s"));
+    // Wait on the board's own measurement, not a fixed time.
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->state().RunElapsed >= Decimal(2), 10000);
+    type(QStringLiteral("s"));
+    const Decimal used = m_board->state().UsedBefore;
+    QVERIFY(used >= Decimal(2));
+    QVERIFY(used < Decimal(3));
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("9:58"));
+}
+
+QTEST_MAIN(TestBoard)
+#include "tst_frmTallyrun.moc"
