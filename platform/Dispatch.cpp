@@ -17,9 +17,11 @@ const InterfaceInfo* defaultInterface(const QObject* object) {
     return info ? &info->defaultInterface : nullptr;
 }
 
+// Names match without regard to case, but the most derived class wins: a control's "Width" in
+// twips, not QWidget's "width" in pixels.
 QMetaProperty findProperty(const QObject* object, const QString& name) {
     const QMetaObject* mo = object->metaObject();
-    for (int i = 0; i < mo->propertyCount(); ++i) {
+    for (int i = mo->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = mo->property(i);
         if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
             return p;

@@ -30,29 +30,27 @@ std::optional<qint64> parseWhole(const QString& text) {
     return ok ? std::optional(value) : std::nullopt;
 }
 
+constexpr int DefaultTeamSize = 48;
+
 // A font size of zero or less makes no sense, and the board holds the rounded size in 16 bits, so a
 // team-name size must round to 1..32767 points to be used; anything else is treated as unusable
 // and gives the default, just like text that is no number at all.
-constexpr int DefaultTeamSize = 48;
-
 std::optional<qint16> usablePoints(Decimal size) {
     const qint64 points = size.roundHalfEven();
-    if (points < 1 || points > std::numeric_limits<qint16>::max())
-        return std::nullopt;
+    if (points < 1 || points > std::numeric_limits<qint16>::max()) return std::nullopt;
     return qint16(points);
 }
 
 struct KeyField {
     using Value = qint16;
-    qint16 Record::* member;
+    qint16 Record::*member;
     char fallbackKey;
 
     Value fallback() const { return Value(static_cast<unsigned char>(fallbackKey)); }
     // A binding is the character code of a key press, so only 1..255 can ever match a key.
     std::optional<Value> parse(const QString& text) const {
         const std::optional<qint64> code = parseWhole(text);
-        if (!code || *code < 1 || *code > 255)
-            return std::nullopt;
+        if (!code || *code < 1 || *code > 255) return std::nullopt;
         return Value(*code);
     }
     QString toText(const Record& record) const { return QString::number(record.*member); }
@@ -60,14 +58,15 @@ struct KeyField {
 
 struct ColorField {
     using Value = qint32;
-    qint32 Record::* member;
+    qint32 Record::*member;
     platform::OleColor fallbackColor;
 
     Value fallback() const { return fallbackColor; }
     // Any 32-bit value is a colour: negative ones name system colours and are handed on unchanged.
     std::optional<Value> parse(const QString& text) const {
         const std::optional<qint64> color = parseWhole(text);
-        if (!color || *color < std::numeric_limits<qint32>::min() || *color > std::numeric_limits<qint32>::max())
+        if (!color || *color < std::numeric_limits<qint32>::min() ||
+            *color > std::numeric_limits<qint32>::max())
             return std::nullopt;
         return Value(*color);
     }
@@ -77,7 +76,7 @@ struct ColorField {
 // A file that ships beside the executable; a stored path, even an empty one, is used as it is.
 struct FileField {
     using Value = QString;
-    QString Record::* member;
+    QString Record::*member;
     const char* fileName;
 
     Value fallback() const {
@@ -89,7 +88,7 @@ struct FileField {
 
 struct TextField {
     using Value = QString;
-    QString Record::* member;
+    QString Record::*member;
     const char* fallbackText;
 
     Value fallback() const { return QString::fromUtf8(fallbackText); }
@@ -99,15 +98,14 @@ struct TextField {
 
 struct SizeField {
     using Value = Decimal;
-    Decimal Record::* member;
+    Decimal Record::*member;
     int fallbackPoints;
 
     Value fallback() const { return Decimal(fallbackPoints); }
     // The fraction is kept (the board rounds when it uses the size); only the range is checked here.
     std::optional<Value> parse(const QString& text) const {
         const std::optional<Decimal> size = Decimal::parse(text);
-        if (!size || !usablePoints(*size))
-            return std::nullopt;
+        if (!size || !usablePoints(*size)) return std::nullopt;
         return size;
     }
     QString toText(const Record& record) const { return (record.*member).toString(); }
@@ -156,12 +154,10 @@ const QString& application() {
     return name;
 }
 
-template <typename Kind>
-void loadAll(Record& record) {
+template <typename Kind> void loadAll(Record& record) {
     for (const Setting& setting : Settings) {
         const Kind* field = std::get_if<Kind>(&setting.field);
-        if (!field)
-            continue;
+        if (!field) continue;
         const std::optional<QString> stored = platform::FindSetting(
             application(), QString::fromLatin1(setting.section), QString::fromLatin1(setting.name));
         const std::optional<typename Kind::Value> value = stored ? field->parse(*stored) : std::nullopt;
@@ -174,7 +170,8 @@ void loadAll(Record& record) {
 BoardSettingsRecord defaultSettings() {
     Record record;
     for (const Setting& setting : Settings)
-        std::visit([&record](const auto& field) { record.*(field.member) = field.fallback(); }, setting.field);
+        std::visit([&record](const auto& field) { record.*(field.member) = field.fallback(); },
+                   setting.field);
     return record;
 }
 
@@ -189,15 +186,16 @@ void LoadSettings(BoardSettingsRecord& record) {
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {
-    // Every value is written, changed or not, so that the store always holds the whole record.
+    // Every value is written, changed or not, so that the store always holds the whole record; all
+    // in one go, so that the store never holds half of an old record and half of a new one.
+    QList<platform::SettingValue> values;
+    values.reserve(qsizetype(Settings.size()));
     for (const Setting& setting : Settings) {
-        std::visit(
-            [&](const auto& field) {
-                platform::SaveSetting(application(), QString::fromLatin1(setting.section),
-                                      QString::fromLatin1(setting.name), field.toText(record));
-            },
-            setting.field);
+        values.append(
+            {QString::fromLatin1(setting.section), QString::fromLatin1(setting.name),
+             std::visit([&record](const auto& field) { return field.toText(record); }, setting.field)});
     }
+    platform::SaveSettingBatch(application(), values);
 }
 
 qint16 teamSizePoints(const BoardSettingsRecord& record) {

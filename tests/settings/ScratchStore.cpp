@@ -10,8 +10,7 @@
 ScratchStore::ScratchStore(QString app) : m_app(std::move(app)) {}
 
 void ScratchStore::usePrivateFolder() {
-    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        return;
+    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) return;
     // Lives to the end of the run; the store caches its folder on first use, so it must not move.
     static QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -19,10 +18,13 @@ void ScratchStore::usePrivateFolder() {
 }
 
 QString ScratchStore::fileName() const {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tallyrun"), m_app).fileName();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tallyrun"), m_app)
+        .fileName();
 }
 
-bool ScratchStore::exists() const { return QFileInfo::exists(fileName()); }
+bool ScratchStore::exists() const {
+    return QFileInfo::exists(fileName());
+}
 
 void ScratchStore::clear() const {
     // Cleared through QSettings as well as on disk, so that no cached value outlives the file.
@@ -34,8 +36,7 @@ void ScratchStore::clear() const {
 
 QByteArray ScratchStore::bytes() const {
     QFile file(fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
 

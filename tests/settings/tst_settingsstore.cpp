@@ -28,6 +28,7 @@ private slots:
     void textIsKeptExactly();
     void writeReplacesValue();
     void sectionsAndApplicationsAreSeparate();
+    void batchWritesEveryValueAndKeepsTheRest();
     void handEditedFileIsRead_data();
     void handEditedFileIsRead();
 
@@ -37,7 +38,9 @@ private:
     ScratchStore otherStore{QStringLiteral("OtherApp")};
 };
 
-void TestSettingsStore::initTestCase() { ScratchStore::usePrivateFolder(); }
+void TestSettingsStore::initTestCase() {
+    ScratchStore::usePrivateFolder();
+}
 
 void TestSettingsStore::init() {
     store.clear();
@@ -70,11 +73,13 @@ void TestSettingsStore::missingValueGivesDefault() {
 void TestSettingsStore::emptyValueExistsAndIsNotReplacedByDefault() {
     SaveSetting(app, QStringLiteral("KeySettings"), QStringLiteral("BuzzerFile"), QString());
 
-    const std::optional<QString> found = FindSetting(app, QStringLiteral("KeySettings"), QStringLiteral("BuzzerFile"));
+    const std::optional<QString> found =
+        FindSetting(app, QStringLiteral("KeySettings"), QStringLiteral("BuzzerFile"));
     QVERIFY(found.has_value());
     QCOMPARE(*found, QString());
-    QCOMPARE(GetSetting(app, QStringLiteral("KeySettings"), QStringLiteral("BuzzerFile"), QStringLiteral("x.wav")),
-             QString());
+    QCOMPARE(
+        GetSetting(app, QStringLiteral("KeySettings"), QStringLiteral("BuzzerFile"), QStringLiteral("x.wav")),
+        QString());
 }
 
 void TestSettingsStore::textIsKeptExactly_data() {
@@ -97,8 +102,9 @@ void TestSettingsStore::textIsKeptExactly() {
 
     SaveSetting(app, QStringLiteral("TextSettings"), QStringLiteral("TitleText"), text);
 
-    QCOMPARE(GetSetting(app, QStringLiteral("TextSettings"), QStringLiteral("TitleText"), QStringLiteral("Home")),
-             text);
+    QCOMPARE(
+        GetSetting(app, QStringLiteral("TextSettings"), QStringLiteral("TitleText"), QStringLiteral("Home")),
+        text);
     // Stored as text that any reader of the file gets back unchanged, not as some other type.
     const QSettings file(store.fileName(), QSettings::IniFormat);
     const QVariant onDisk = file.value(QStringLiteral("TextSettings/TitleText"));
@@ -125,16 +131,40 @@ void TestSettingsStore::sectionsAndApplicationsAreSeparate() {
              QStringLiteral("keys"));
     QCOMPARE(GetSetting(app, QStringLiteral("TextSettings"), QStringLiteral("Value"), QString()),
              QStringLiteral("texts"));
-    QCOMPARE(GetSetting(QStringLiteral("OtherApp"), QStringLiteral("KeySettings"), QStringLiteral("Value"), QString()),
+    QCOMPARE(GetSetting(QStringLiteral("OtherApp"), QStringLiteral("KeySettings"), QStringLiteral("Value"),
+                        QString()),
              QStringLiteral("other"));
     QVERIFY(!FindSetting(app, QStringLiteral("ColorSettings"), QStringLiteral("Value")).has_value());
+}
+
+void TestSettingsStore::batchWritesEveryValueAndKeepsTheRest() {
+    SaveSetting(app, QStringLiteral("KeySettings"), QStringLiteral("HomeKey"), QStringLiteral("104"));
+    SaveSetting(app, QStringLiteral("TextSettings"), QStringLiteral("Untouched"), QStringLiteral("kept"));
+
+    platform::SaveSettingBatch(app, {
+                                        {QStringLiteral("KeySettings"), QStringLiteral("HomeKey"), "72"},
+                                        {QStringLiteral("ColorSettings"), QStringLiteral("TimeColor"), "255"},
+                                        {QStringLiteral("TextSettings"), QStringLiteral("TitleText"), ""},
+                                        {QStringLiteral("TextSettings"), QStringLiteral("TeamSize"), "1"},
+                                        {QStringLiteral("TextSettings"), QStringLiteral("TeamSize"), "48"},
+                                    });
+
+    const QMap<QString, QString> expected{
+        {QStringLiteral("KeySettings/HomeKey"), "72"},
+        {QStringLiteral("ColorSettings/TimeColor"), "255"},
+        {QStringLiteral("TextSettings/TitleText"), ""},
+        {QStringLiteral("TextSettings/TeamSize"), "48"},
+        {QStringLiteral("TextSettings/Untouched"), "kept"},
+    };
+    QCOMPARE(store.valuesOnDisk(), expected);
 }
 
 void TestSettingsStore::handEditedFileIsRead_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("unquoted comma") << QByteArray("TitleText=Home, Sweet Home") << QStringLiteral("Home, Sweet Home");
+    QTest::newRow("unquoted comma") << QByteArray("TitleText=Home, Sweet Home")
+                                    << QStringLiteral("Home, Sweet Home");
     QTest::newRow("nothing after equals sign") << QByteArray("TitleText=") << QString();
     QTest::newRow("quoted") << QByteArray("TitleText=\"  Finals \"") << QStringLiteral("  Finals ");
     QTest::newRow("byte array") << QByteArray("TitleText=@ByteArray(Finals)") << QStringLiteral("Finals");
@@ -148,8 +178,9 @@ void TestSettingsStore::handEditedFileIsRead() {
 
     store.writeBytes("[TextSettings]\n" + line + '\n');
 
-    QCOMPARE(GetSetting(app, QStringLiteral("TextSettings"), QStringLiteral("TitleText"), QStringLiteral("Home")),
-             text);
+    QCOMPARE(
+        GetSetting(app, QStringLiteral("TextSettings"), QStringLiteral("TitleText"), QStringLiteral("Home")),
+        text);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
