@@ -106,6 +106,8 @@ private slots:
     void setAndResetWhileRunning();
     void keysFasterThanTicksAreAllTaken();
     void realShortRun();
+    void largeDisplayReadsBack_data();
+    void largeDisplayReadsBack();
 
 private:
     void showBoard();
@@ -467,6 +469,37 @@ void TestBoard::realShortRun() {
     QVERIFY(used >= Decimal(2));
     QVERIFY(used < Decimal(3));
     QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("9:58"));
+}
+
+void TestBoard::largeDisplayReadsBack_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("3840x2160") << QSize(3840, 2160);
+}
+
+void TestBoard::largeDisplayReadsBack() {
+    QFETCH(QSize, client);
+    showBoard();
+    type(QStringLiteral("h=105{ENTER}v=57{ENTER}p3{ENTER}t12.5{ENTER}"));
+    m_board->resize(client);
+    QTRY_COMPARE(m_board->size(), client);
+    // Cells scale with the height, positions with the width: read every digit where it now is.
+    const QImage shot = m_board->grab().toImage();
+    const auto& s = modGrabKeys::BoardSettings;
+    using namespace BoardReader;
+    const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
+    QCOMPARE(readClock(shot, *m_board, platform::toQColor(s.TimeColor).rgb(), platform::toQColor(s.BorderColor).rgb()),
+             QStringLiteral("12:50"));
+    QCOMPARE(readScore(shot, *m_board, true, scoreLit), QStringLiteral("105"));
+    QCOMPARE(readScore(shot, *m_board, false, scoreLit), QStringLiteral("57"));
+    QCOMPARE(readCell(shot, *m_board, m_board->Period, platform::toQColor(s.PeriodColor).rgb()), QChar(u'3'));
+    const double ratio = m_board->OuterHeight() / 7200;
+    QCOMPARE(m_board->Time[1].control()->property("LightDiameter").toDouble(), std::round(220 * ratio));
+    // Back at the design size, the design again.
+    m_board->setOuterSize(9600, 7200);
+    QTRY_COMPARE(m_board->TimeBack->twipsGeometry(), QRectF(1553, 960, 6375, 1980));
+    QCOMPARE(m_board->Time[1].control()->property("LightDiameter").toInt(), 220);
 }
 
 QTEST_MAIN(TestBoard)
