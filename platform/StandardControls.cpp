@@ -15,6 +15,18 @@
 
 namespace platform {
 
+namespace {
+
+// Stores a new value; false when it equals the old one, so that nothing needs repainting.
+template <typename T, typename U> bool changeTo(T& member, const U& value) {
+    if (member == T(value))
+        return false;
+    member = T(value);
+    return true;
+}
+
+} // namespace
+
 void setTwipsGeometry(QWidget* widget, const QRectF& t) {
     const int x = pixels(t.left());
     const int y = pixels(t.top());
@@ -30,8 +42,8 @@ Label::Label(QWidget* parent) : Control(parent) {
 }
 
 void Label::setCaption(const QString& text) {
-    m_caption = text;
-    update();
+    if (changeTo(m_caption, text))
+        update();
 }
 
 void Label::setFontSize(double points) {
@@ -41,38 +53,38 @@ void Label::setFontSize(double points) {
 }
 
 void Label::setFontName(const QString& name) {
-    m_fontName = name;
-    update();
+    if (changeTo(m_fontName, name))
+        update();
 }
 
 void Label::setFontBold(bool bold) {
-    m_bold = bold;
-    update();
+    if (changeTo(m_bold, bold))
+        update();
 }
 
 void Label::setAlignment(int alignment) {
-    m_alignment = alignment;
-    update();
+    if (changeTo(m_alignment, alignment))
+        update();
 }
 
 void Label::setWordWrap(bool wrap) {
-    m_wordWrap = wrap;
-    update();
+    if (changeTo(m_wordWrap, wrap))
+        update();
 }
 
 void Label::setForeColor(qint32 color) {
-    m_foreColor = color;
-    update();
+    if (changeTo(m_foreColor, color))
+        update();
 }
 
 void Label::setBackColor(qint32 color) {
-    m_backColor = color;
-    update();
+    if (changeTo(m_backColor, color))
+        update();
 }
 
 void Label::setBackStyle(int style) {
-    m_backStyle = style;
-    update();
+    if (changeTo(m_backStyle, style))
+        update();
 }
 
 QFont Label::displayFont() const {
@@ -115,35 +127,35 @@ Shape::Shape(QWidget* parent) : Control(parent) {
 }
 
 void Shape::setShapeKind(int kind) {
-    m_kind = kind;
-    update();
+    if (changeTo(m_kind, kind))
+        update();
 }
 
 void Shape::setBorderWidth(qint16 pixels) {
-    m_borderWidth = std::max<qint16>(1, pixels);
-    update();
+    if (changeTo(m_borderWidth, std::max<qint16>(1, pixels)))
+        update();
 }
 
 void Shape::setBorderWidthValue(const QVariant& pixels) { setBorderWidth(toInt16(pixels)); }
 
 void Shape::setBorderColor(qint32 color) {
-    m_borderColor = color;
-    update();
+    if (changeTo(m_borderColor, color))
+        update();
 }
 
 void Shape::setBorderStyle(int style) {
-    m_borderStyle = style;
-    update();
+    if (changeTo(m_borderStyle, style))
+        update();
 }
 
 void Shape::setFillColor(qint32 color) {
-    m_fillColor = color;
-    update();
+    if (changeTo(m_fillColor, color))
+        update();
 }
 
 void Shape::setFillStyle(int style) {
-    m_fillStyle = style;
-    update();
+    if (changeTo(m_fillStyle, style))
+        update();
 }
 
 void Shape::paintEvent(QPaintEvent*) {
@@ -186,13 +198,13 @@ PictureBox::PictureBox(QWidget* parent) : Control(parent) {
 }
 
 void PictureBox::setBackColor(qint32 color) {
-    m_backColor = color;
-    update();
+    if (changeTo(m_backColor, color))
+        update();
 }
 
 void PictureBox::setBorderStyle(int style) {
-    m_borderStyle = style;
-    update();
+    if (changeTo(m_borderStyle, style))
+        update();
 }
 
 void PictureBox::setPicture(const QImage& picture) {

@@ -1,0 +1,121 @@
+// The board's hot paths: a clock tick with the repaint of the cells it changes, a key command
+// through to its repaint, and one rescale of the whole board.
+
+#include "app/modGrabKeys.h"
+#include "board/frmTallyrun.h"
+#include "layout/modStretch.h"
+#include "platform/StandardControls.h"
+#include "platform/TimeSource.h"
+#include "settings/BoardSettings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SteppingTime : public platform::TimeSource {
+public:
+    qint64 mono = 0;
+    platform::LocalTime localTime() const override { return {2026, 12, 16, 20, 0, 0, 0}; }
+    qint64 monotonicMs() const override { return mono; }
+};
+
+std::unique_ptr<board::frmTallyrun> shownBoard() {
+    modGrabKeys::BoardSettings = settings::defaultSettings();
+    auto b = std::make_unique<board::frmTallyrun>();
+    b->show();
+    QApplication::processEvents();
+    return b;
+}
+
+void press(QWidget* target, char c) {
+    const Qt::Key key = c == '\r' ? Qt::Key_Return : Qt::Key(QChar(c).toUpper().unicode());
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+}
+
+void BM_ClockTickWithRepaint(benchmark::State& state) {
+    SteppingTime time;
+    platform::setTimeSource(&time);
+    auto b = shownBoard();
+    b->Form_KeyPress('t');
+    for (char c : QByteArray("99.59\r"))
+        b->Form_KeyPress(c);
+    b->Form_KeyPress('s');
+    for (auto _ : state) {
+        time.mono += 100; // every tick shows a new tenth (or a new second)
+        b->tmrClock1_Timer();
+        QApplication::processEvents(); // paints what the tick changed
+    }
+    platform::setTimeSource(nullptr);
+}
+BENCHMARK(BM_ClockTickWithRepaint);
+
+void BM_ClockTickBelowOneMinute(benchmark::State& state) {
+    SteppingTime time;
+    platform::setTimeSource(&time);
+    auto b = shownBoard();
+    for (char c : QByteArray("t.59\rs"))
+        b->Form_KeyPress(c);
+    for (auto _ : state) {
+        time.mono += 10; // 59 s of tenths last for a long run of iterations
+        b->tmrClock1_Timer();
+        QApplication::processEvents();
+    }
+    platform::setTimeSource(nullptr);
+}
+BENCHMARK(BM_ClockTickBelowOneMinute);
+
+void BM_KeyCommandToRepaint(benchmark::State& state) {
+    auto b = shownBoard();
+    bool odd = false;
+    for (auto _ : state) {
+        // "h=7" / "h=8" and Enter: four key presses, the last one changes a cell.
+        for (char c : QByteArray(odd ? "h=7\r" : "h=8\r"))
+            press(b->txtKeys, c);
+        odd = !odd;
+        QApplication::processEvents();
+    }
+    state.counters["keys"] = benchmark::Counter(4.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KeyCommandToRepaint);
+
+void BM_RescaleWholeBoard(benchmark::State& state) {
+    modGrabKeys::BoardSettings = settings::defaultSettings();
+    board::frmTallyrun b; // hidden: the rescale alone, without painting
+    bool big = false;
+    for (auto _ : state) {
+        big = !big;
+        b.setOuterSize(big ? 28920 : 19320, big ? 16605 : 11205);
+        layout::modStretch::StretchControls(b);
+    }
+}
+BENCHMARK(BM_RescaleWholeBoard);
+
+void BM_RescaleAndPaintAt1080p(benchmark::State& state) {
+    auto b = shownBoard();
+    bool big = false;
+    for (auto _ : state) {
+        big = !big;
+        b->resize(big ? 1920 : 1900, big ? 1080 : 1068);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(b->grab());
+    }
+}
+BENCHMARK(BM_RescaleAndPaintAt1080p);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
