@@ -14,7 +14,7 @@ packages=(
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
-  xvfb xauth pulseaudio pulseaudio-utils
+  xvfb xauth openbox pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 

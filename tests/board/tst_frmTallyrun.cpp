@@ -133,6 +133,7 @@ void TestBoard::cleanup() {
 void TestBoard::showBoard() {
     m_board = std::make_unique<frmTallyrun>();
     m_board->show();
+    m_board->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_board.get()));
     QTRY_VERIFY(m_board->txtKeys->hasFocus());
 }

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a test on a private X server with a real window manager, the way the board meets a desktop.
+set -euo pipefail
+exec xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+  ready=$(mktemp -u)
+  openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+  wm=$!
+  # Windows shown before the window manager runs are never activated: wait until it says so.
+  for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+  rm -f "$ready"
+  set +e
+  "$@"
+  rc=$?
+  kill "$wm" 2>/dev/null
+  exit $rc' _ "$@"
