@@ -1,5 +1,6 @@
 // Tallyrun: a basketball game board on a PC screen.
 
+#include "app/AppIcon.h"
 #include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "settings/BoardSettings.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Tallyrun"));
     QApplication::setApplicationName(QStringLiteral("Tallyrun"));
     QApplication::setApplicationVersion(QStringLiteral(TALLYRUN_VERSION));
+    QApplication::setWindowIcon(app::appIcon());
 
     settings::LoadSettings(modGrabKeys::BoardSettings);
 
