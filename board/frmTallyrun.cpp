@@ -297,9 +297,11 @@ void frmTallyrun::Form_KeyUp(qint16 k, qint16 /*shift*/) {
 }
 
 void frmTallyrun::showOptions() {
+    // Until the program installs its options dialog the key does nothing at all.
+    if (!modGrabKeys::ShowOptionsModal)
+        return;
     m_state.KeepKeyFocus = false;
-    if (modGrabKeys::ShowOptionsModal)
-        modGrabKeys::ShowOptionsModal();
+    modGrabKeys::ShowOptionsModal();
     UpdateFormColors();
     UpdateLabels();
     layout::modStretch::RecordSizes(*this);
@@ -310,9 +312,10 @@ void frmTallyrun::showOptions() {
 }
 
 void frmTallyrun::showStartScreen() {
+    if (!modGrabKeys::ShowStartScreenModal)
+        return;
     m_state.KeepKeyFocus = false;
-    if (modGrabKeys::ShowStartScreenModal)
-        modGrabKeys::ShowStartScreenModal();
+    modGrabKeys::ShowStartScreenModal();
     m_state.KeepKeyFocus = true;
 }
 

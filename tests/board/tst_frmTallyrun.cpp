@@ -319,6 +319,13 @@ void TestBoard::optionsAndStartScreenKeys() {
     QCOMPARE(m_board->state().EntryMode, QStringLiteral("Home"));
     type(QStringLiteral("{ESC}"));
     QCOMPARE(start, 1);
+    // Without an options dialog or a start screen installed, the two keys do nothing at all.
+    modGrabKeys::ShowOptionsModal = nullptr;
+    modGrabKeys::ShowStartScreenModal = nullptr;
+    type(QStringLiteral("u{UP}o{ESC}"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B** N--"));
+    QVERIFY(m_board->state().KeepKeyFocus);
+    modGrabKeys::ShowOptionsModal = [&] { ++options; };
     // "O" is not "o"; a bonus key on "o" takes the key from the options.
     modGrabKeys::BoardSettings.BonusKey = 'o';
     type(QStringLiteral("Oo"));
