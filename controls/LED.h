@@ -8,6 +8,8 @@
 
 #include <array>
 
+class QPainter;
+
 namespace glowcell {
 
 /// One character cell of a dot-matrix display: a grid of round lights on a coloured surface that
@@ -17,9 +19,9 @@ namespace glowcell {
 /// LightSpacing between them, no margin. All 63 lights of the largest grid (7 x 9) always exist;
 /// those beyond the character lie outside the control and are clipped away.
 ///
-/// Setters store and schedule one repaint; errors of the conversions, of the 16-bit arithmetic and
-/// of the grid's index test are thrown as platform::ControlError, which the dispatch layer hands
-/// back to whoever set the property.
+/// Setters store and schedule one repaint (a single update() however many lights change); errors of the
+/// conversions, of the 16-bit arithmetic and of the grid's index test are thrown as platform::ControlError,
+/// which the dispatch layer hands back to whoever set the property.
 class LED_EXPORT LED : public platform::Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "LED")
@@ -96,8 +98,10 @@ private:
     void placeLights();
     void LightSegment(qint16 segment);
     void resizeToCharacter();
+    void showCaption(qint16 value);
     void repaintCharacter();
     void setLit(qint32 row, qint32 column);
+    void paintLightsAsShapes(QPainter& painter, const QRect& area);
 
     qint16 m_digitWidth = 5;
     qint16 m_digitHeight = 7;

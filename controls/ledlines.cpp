@@ -7,8 +7,8 @@
 #include "platform/PropertyBag.h"
 #include "platform/Twips.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace glowcell {
 
@@ -33,8 +33,8 @@ constexpr bool SegmentTable[10][7] = {
 
 // End points of each line as multiples of S (the margin B is added to each): X1, Y1, X2, Y2.
 constexpr int LineGeometry[8][4] = {
-    {0, 0, 0, 0},  {2, 1, 5, 1},  {1, 2, 1, 5},  {6, 2, 6, 5},
-    {2, 6, 5, 6},  {1, 7, 1, 10}, {6, 7, 6, 10}, {2, 11, 5, 11},
+    {0, 0, 0, 0}, {2, 1, 5, 1},  {1, 2, 1, 5},  {6, 2, 6, 5},
+    {2, 6, 5, 6}, {1, 7, 1, 10}, {6, 7, 6, 10}, {2, 11, 5, 11},
 };
 
 } // namespace
@@ -46,14 +46,22 @@ ledlines::ledlines(QWidget* parent) : platform::Control(parent) {
     Move(0, 0, 2130, 3600);
     for (int i = 1; i <= 7; ++i) {
         const auto& g = LineGeometry[i];
-        m_lines[i] = {qint16(10 + 75 * g[0]), qint16(10 + 75 * g[1]), qint16(10 + 75 * g[2]),
-                      qint16(10 + 75 * g[3]), 3, 0x000000FF};
+        m_lines[i] = {qint16(10 + 75 * g[0]),
+                      qint16(10 + 75 * g[1]),
+                      qint16(10 + 75 * g[2]),
+                      qint16(10 + 75 * g[3]),
+                      3,
+                      0x000000FF};
     }
 }
 
-ledlines::~ledlines() { Library::instanceDestroyed(); }
+ledlines::~ledlines() {
+    Library::instanceDestroyed();
+}
 
-const platform::ClassInfo* ledlines::classInfo() const { return glowcellTypeLibrary().findClass("ledlines"); }
+const platform::ClassInfo* ledlines::classInfo() const {
+    return glowcellTypeLibrary().findClass("ledlines");
+}
 
 void ledlines::ReadProperties(const platform::PropertyBag& bag) {
     m_caption = platform::toInt16(bag.ReadProperty("DigitC", DefaultCaption));
@@ -66,12 +74,12 @@ void ledlines::ReadProperties(const platform::PropertyBag& bag) {
 }
 
 void ledlines::WriteProperties(platform::PropertyBag& bag) const {
-    bag.WriteProperty("DigitC", m_caption, DefaultCaption);
-    bag.WriteProperty("BColor", m_backColor, DefaultBackColor);
-    bag.WriteProperty("OnColor", m_litColor, DefaultLitColor);
-    bag.WriteProperty("OffColor", m_unlitColor, DefaultUnlitColor);
-    bag.WriteProperty("DigitSize", m_size, DefaultSize);
-    bag.WriteProperty("BufferArea", m_bufferArea, DefaultBufferArea);
+    bag.WriteProperty("DigitC", QVariant::fromValue(m_caption), DefaultCaption);
+    bag.WriteProperty("BColor", QVariant::fromValue(m_backColor), DefaultBackColor);
+    bag.WriteProperty("OnColor", QVariant::fromValue(m_litColor), DefaultLitColor);
+    bag.WriteProperty("OffColor", QVariant::fromValue(m_unlitColor), DefaultUnlitColor);
+    bag.WriteProperty("DigitSize", QVariant::fromValue(m_size), DefaultSize);
+    bag.WriteProperty("BufferArea", QVariant::fromValue(m_bufferArea), DefaultBufferArea);
 }
 
 void ledlines::setLitColor(qint32 value) {
@@ -126,9 +134,9 @@ QVariant ledlines::UpdateLed() {
     }
     m_surface = m_backColor;
     const qint16 height = add16(mul16(2, b), mul16(12, s));
+    // The width keeps its half twip; the platform rounds the edges when it converts to pixels.
     const double controlWidth = add16(mul16(2, b), mul16(6, s)) + 1.5 * s;
-    setHeight(height);
-    setWidth(controlWidth);
+    Move(Left(), Top(), controlWidth, height);
     if (m_caption == -1) {
         for (int i = 1; i <= 7; ++i)
             m_lines[i].color = m_unlitColor;

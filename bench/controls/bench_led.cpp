@@ -1,6 +1,7 @@
 // Caption change plus repaint of one board-sized cell, and a paint of the eleven board cells at
 // 1920 x 1080. Runs on Qt's offscreen platform unless another one is asked for.
 
+#include "platform/Colors.h"
 #include "platform/Control.h"
 #include "platform/ControlRuntime.h"
 #include "platform/Dispatch.h"
@@ -33,8 +34,7 @@ platform::PropertyBag boardCell(int diameter, int spacing) {
 Control* createCell(QWidget* parent, int diameter, int spacing) {
     const platform::PropertyBag bag = boardCell(diameter, spacing);
     Control* cell = ControlHost::instance().CreateControl("Glowcell.LED", parent, &bag);
-    if (!cell)
-        qFatal("the class Glowcell.LED is not available");
+    if (!cell) qFatal("the class Glowcell.LED is not available");
     return cell;
 }
 
@@ -51,8 +51,7 @@ void BM_CaptionChangeAndRepaint(benchmark::State& state) {
     for (auto _ : state) {
         digit = (digit + 1) % 10;
         const platform::DispResult r = PropertyPut(cell, captionId, digit);
-        if (!r.ok())
-            state.SkipWithError("Caption assignment failed");
+        if (!r.ok()) state.SkipWithError("Caption assignment failed");
         cell->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -71,8 +70,7 @@ void BM_CaptionChangeAndRepaintShown(benchmark::State& state) {
     int digit = 0;
     for (auto _ : state) {
         digit = (digit + 1) % 10;
-        if (!PropertyPut(cell, captionId, digit).ok())
-            state.SkipWithError("Caption assignment failed");
+        if (!PropertyPut(cell, captionId, digit).ok()) state.SkipWithError("Caption assignment failed");
         cell->repaint();
     }
 }
@@ -121,12 +119,10 @@ BENCHMARK(BM_PaintBoardCellsFullHd)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecon
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

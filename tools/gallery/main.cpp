@@ -26,10 +26,10 @@ namespace {
 
 using platform::PropertyBag;
 
-constexpr int Margin = 16;       // pixels around everything
-constexpr int LabelWidth = 220;  // pixels for the row labels
-constexpr int ColumnGap = 14;    // pixels between two digits
-constexpr int RowGap = 22;       // pixels between two rows
+constexpr int Margin = 16;      // pixels around everything
+constexpr int LabelWidth = 220; // pixels for the row labels
+constexpr int ColumnGap = 14;   // pixels between two digits
+constexpr int RowGap = 22;      // pixels between two rows
 constexpr platform::OleColor Orange = 0x000080FF;
 constexpr platform::OleColor DimGrey = platform::rgb(0x38, 0x38, 0x38);
 
@@ -42,8 +42,7 @@ struct Row {
 
 void set(platform::Control* control, const char* name, const QVariant& value) {
     const platform::DispResult r = platform::Dispatch::SetProperty(control, QString::fromLatin1(name), value);
-    if (!r.ok())
-        std::fprintf(stderr, "led_gallery: setting %s failed with error %d\n", name, r.error);
+    if (!r.ok()) std::fprintf(stderr, "led_gallery: setting %s failed with error %d\n", name, r.error);
 }
 
 QList<Row> rows() {
@@ -69,8 +68,7 @@ QList<Row> rows() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     QString output = QStringLiteral("gallery.png");
@@ -107,8 +105,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "led_gallery: the class %s is not available\n", qPrintable(row.classId));
                 return 1;
             }
-            if (row.configure)
-                row.configure(cell);
+            if (row.configure) row.configure(cell);
             set(cell, "Caption", digit);
             cells << cell;
         }
