@@ -1,5 +1,6 @@
 // Writes the board's default buzzer sound: a sports-hall horn, synthesised from a handful of detuned,
-// band-limited saw and square voices, driven into a soft clipper for its loud, rasping edge.
+// band-limited saw and square voices, driven into a soft clipper for its loud, rasping edge, and
+// followed by a short silence.
 // Usage: tallyrun_make_buzzer <output.wav>
 //
 // The sound is computed, not recorded, so that the repository holds no binary audio and every build
@@ -21,7 +22,11 @@ constexpr int SampleRate = 44100;
 // it is, with no channel mapping on the way.
 constexpr int Channels = 2;
 constexpr int BitsPerSample = 16;
-constexpr double Duration = 1.5;   // seconds
+constexpr double Duration = 1.5; // seconds of horn
+// Silence after the horn. The sound output we play it with (QSoundEffect on PulseAudio) ends a
+// stream as soon as it has handed over the last samples, dropping the tenth of a second or so that
+// is still buffered; without this tail the horn would lose its release and end in a click.
+constexpr double Tail = 0.25;      // seconds
 constexpr double Attack = 0.012;   // seconds: a horn speaks at once
 constexpr double Release = 0.080;  // seconds: and stops nearly as abruptly, without a click
 constexpr double Drive = 2.4;      // how hard the mix is pushed into the clipper
@@ -59,8 +64,7 @@ double voiceAt(const Voice& v, double t) {
 
 // Raised-cosine edges: fast, but smooth enough not to click.
 double envelopeAt(double t) {
-    if (t < Attack)
-        return 0.5 - 0.5 * std::cos(std::numbers::pi * t / Attack);
+    if (t < Attack) return 0.5 - 0.5 * std::cos(std::numbers::pi * t / Attack);
     if (t > Duration - Release)
         return 0.5 + 0.5 * std::cos(std::numbers::pi * (t - (Duration - Release)) / Release);
     return 1.0;
@@ -68,7 +72,7 @@ double envelopeAt(double t) {
 
 std::vector<double> synthesise() {
     const int frames = static_cast<int>(std::lround(Duration * SampleRate));
-    std::vector<double> mix(frames);
+    std::vector<double> mix(frames + static_cast<int>(std::lround(Tail * SampleRate)), 0.0);
     double peak = 0.0;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / SampleRate;

@@ -27,6 +27,13 @@ if command -v pulseaudio >/dev/null 2>&1; then
     [ -S "$runtime_dir/pulse/native" ] && break
     sleep 0.1
   done
+  if [ ! -S "$runtime_dir/pulse/native" ]; then
+    echo "test.sh: the test sound server did not start, so the sound tests will fail:" >&2
+    cat "$runtime_dir/pulse.log" >&2
+  fi
+  # Clients find the server through XDG_RUNTIME_DIR; naming it outright also overrides any
+  # PULSE_SERVER the caller's environment may carry.
+  export PULSE_SERVER="unix:$runtime_dir/pulse/native"
   export TALLYRUN_TEST_SINK=tallyrun_test
 fi
 

@@ -1,0 +1,132 @@
+// The board's buzzer under a real sound server: the buzzer key and the clock running out put sound
+// into the server's sink, a second key while it sounds adds nothing, the key plays again after the
+// end, and a missing file is silence. Skips itself when no test sound server is running.
+
+#include "../media/SinkRecorder.h"
+#include "app/modGrabKeys.h"
+#include "board/frmTallyrun.h"
+#include "platform/MediaPlayer.h"
+#include "settings/BoardSettings.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using board::frmTallyrun;
+
+class TestBoardBuzzer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buzzerKeySoundsOnceAndAgainAfterTheEnd();
+    void clockRunningOutSounds();
+    void reopeningWhilePlayingFreesTheBuzzer();
+    void missingFileIsSilent();
+
+private:
+    // Waits until another stretch of the sink has been recorded, and returns where it began.
+    qint64 recordFor(qint64 ms);
+
+    std::unique_ptr<SinkRecorder> m_recorder;
+    std::unique_ptr<frmTallyrun> m_board;
+};
+
+void TestBoardBuzzer::initTestCase() {
+    const QString sink = qEnvironmentVariable("TALLYRUN_TEST_SINK");
+    if (sink.isEmpty())
+        QSKIP("no test sound server (run the tests through scripts/test.sh)");
+    m_recorder = std::make_unique<SinkRecorder>(sink);
+    QString why;
+    QVERIFY2(m_recorder->start(&why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->recordedMs() > 200, 10000);
+}
+
+void TestBoardBuzzer::init() {
+    modGrabKeys::BoardSettings = settings::defaultSettings();
+    QVERIFY(QFileInfo::exists(modGrabKeys::BoardSettings.BuzzerFile));
+}
+
+void TestBoardBuzzer::cleanup() {
+    m_board.reset();
+    modGrabKeys::ShowOptionsModal = nullptr;
+}
+
+qint64 TestBoardBuzzer::recordFor(qint64 ms) {
+    const qint64 from = m_recorder->recordedMs();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(m_recorder->recordedMs() >= from + ms, int(ms) + 10000); }();
+    return from;
+}
+
+void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
+    m_board = std::make_unique<frmTallyrun>();
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
+    const qint64 start = m_recorder->recordedMs();
+    m_board->Form_KeyPress('b');
+    QVERIFY(m_board->state().Buzzing);
+    m_board->Form_KeyPress('b'); // while it sounds: neither restarted nor repeated
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    recordFor(500);
+    const SinkRecorder::Level first = m_recorder->level(start);
+    QVERIFY2(first.rms > 0.1, qPrintable(QString::number(first.rms)));
+    // One sound of about a second and a half, not two.
+    QVERIFY2(first.extentMs() > 1200 && first.extentMs() < 2000, qPrintable(QString::number(first.extentMs())));
+
+    const qint64 again = m_recorder->recordedMs();
+    m_board->Form_KeyPress('b');
+    QVERIFY(m_board->state().Buzzing);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    recordFor(500);
+    const SinkRecorder::Level second = m_recorder->level(again);
+    QVERIFY(second.rms > 0.1);
+    QVERIFY2(second.extentMs() > 1200 && second.extentMs() < 2000, qPrintable(QString::number(second.extentMs())));
+}
+
+void TestBoardBuzzer::clockRunningOutSounds() {
+    m_board = std::make_unique<frmTallyrun>();
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
+    const qint64 start = m_recorder->recordedMs();
+    for (char c : QByteArray("t.01\rs"))
+        m_board->Form_KeyPress(c);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->clockRunning(), 10000);
+    QVERIFY(m_board->state().Buzzing);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    recordFor(300);
+    const SinkRecorder::Level level = m_recorder->level(start);
+    QVERIFY2(level.rms > 0.1, qPrintable(QString::number(level.rms)));
+    QVERIFY(level.loudMs > 1000);
+}
+
+void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
+    m_board = std::make_unique<frmTallyrun>();
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
+    m_board->Form_KeyPress('b');
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isPlaying(), 10000);
+    // The options dialog (here one that changes nothing) closes and reopens the file while it plays.
+    modGrabKeys::ShowOptionsModal = [] {};
+    m_board->Form_KeyPress('o');
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
+    m_board->Form_KeyPress('b');
+    QVERIFY(m_board->state().Buzzing);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+}
+
+void TestBoardBuzzer::missingFileIsSilent() {
+    modGrabKeys::BoardSettings.BuzzerFile = QCoreApplication::applicationDirPath() + "/no-such-buzzer.wav";
+    m_board = std::make_unique<frmTallyrun>();
+    QVERIFY(m_board->mmcBuzzer->FileName().isEmpty());
+    const qint64 start = m_recorder->recordedMs();
+    m_board->Form_KeyPress('b');
+    QVERIFY(!m_board->state().Buzzing);
+    recordFor(1000);
+    QCOMPARE(m_recorder->level(start).loudMs, 0);
+    // The board goes on as usual.
+    for (char c : QByteArray("h=3\r"))
+        m_board->Form_KeyPress(c);
+    QCOMPARE(m_board->state().HomeScore, qint16(3));
+}
+
+QTEST_MAIN(TestBoardBuzzer)
+#include "tst_board_buzzer.moc"
