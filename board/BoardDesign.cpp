@@ -22,7 +22,8 @@ constexpr auto LightCellClass = "Glowcell.LED";
 // The stored properties of the clock and score cells, and of the period cell (whose light
 // diameter is the control's default).
 const PropertyBag& scoreCellDesign() {
-    static const PropertyBag bag{{"digitc", 9}, {"lightd", 220}, {"spacing", 40}, {"digitw", 4}, {"oncolor", 33023}};
+    static const PropertyBag bag{
+        {"digitc", 9}, {"lightd", 220}, {"spacing", 40}, {"digitw", 4}, {"oncolor", 33023}};
     return bag;
 }
 const PropertyBag& periodCellDesign() {
@@ -69,8 +70,7 @@ PictureBox* makePanel(Form* form, const QRectF& g) {
 
 LightCell makeCell(Form* form, QWidget* parent, double left, double top, const PropertyBag& design) {
     Control* c = ControlHost::instance().CreateControl(LightCellClass, parent, &design);
-    if (!c)
-        return {};
+    if (!c) return {};
     // The cell sizes itself from its lights; only its place comes from the design.
     c->setLeft(left);
     c->setTop(top);
@@ -114,7 +114,8 @@ void frmTallyrun::createDesign() {
     Visitor[1] = makeCell(this, VisitorBack, 720, 120, scoreCellDesign());
     Visitor[2] = makeCell(this, VisitorBack, 2040, 120, scoreCellDesign());
 
-    lblPeriod = makeLabel(this, this, {3720, 4320, 2055, 615}, QStringLiteral("PERIOD"), 26.25, Label::LeftJustify);
+    lblPeriod =
+        makeLabel(this, this, {3720, 4320, 2055, 615}, QStringLiteral("PERIOD"), 26.25, Label::LeftJustify);
     Period = makeCell(this, this, 4290, 4920, periodCellDesign());
 
     lblHome = makeLabel(this, this, {120, 5760, 3855, 1095}, QStringLiteral("HOME"), 48, Label::Center, true);

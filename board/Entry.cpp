@@ -7,29 +7,30 @@ namespace {
 constexpr qint64 Saturation = 100'000'000'000'000'000LL; // 10^17
 
 qint64 saturatedWhole(const QString& digits) {
-    if (digits.size() > 17)
-        return Saturation;
+    if (digits.size() > 17) return Saturation;
     qint64 n = 0;
     for (const QChar c : digits)
         n = n * 10 + c.digitValue();
     return std::min(n, Saturation);
 }
 
-qint64 saturate(qint64 n) { return std::clamp(n, -Saturation, Saturation); }
+qint64 saturate(qint64 n) {
+    return std::clamp(n, -Saturation, Saturation);
+}
 
 // How the fraction compares with one half.
 enum class Half { Below, Equal, Above };
 
 Half compareWithHalf(const QString& fraction) {
-    if (fraction.isEmpty())
-        return Half::Below;
+    if (fraction.isEmpty()) return Half::Below;
     const int first = fraction.front().digitValue();
-    if (first != 5)
-        return first > 5 ? Half::Above : Half::Below;
+    if (first != 5) return first > 5 ? Half::Above : Half::Below;
     return fraction.size() == 1 ? Half::Equal : Half::Above; // no trailing zeros are kept
 }
 
-bool isEven(qint64 n) { return n % 2 == 0; }
+bool isEven(qint64 n) {
+    return n % 2 == 0;
+}
 
 } // namespace
 
@@ -38,10 +39,8 @@ EntryNumber EntryNumber::read(const QString& text) {
     qsizetype i = 0;
     qsizetype wholeStart = -1;
     for (; i < text.size() && text[i] != u'.'; ++i)
-        if (wholeStart < 0 && text[i] != u'0')
-            wholeStart = i;
-    if (wholeStart >= 0)
-        x.whole = text.mid(wholeStart, i - wholeStart);
+        if (wholeStart < 0 && text[i] != u'0') wholeStart = i;
+    if (wholeStart >= 0) x.whole = text.mid(wholeStart, i - wholeStart);
     if (i < text.size()) { // the first period
         const qsizetype fracStart = ++i;
         while (i < text.size() && text[i] != u'.')
@@ -61,31 +60,28 @@ qint64 DoCalc(qint32 value, const QString& entryOp, const EntryNumber& x) {
     if (entryOp == u"+" || entryOp == u"=") {
         // value + whole + fraction, with 0 <= fraction < 1
         const qint64 n = saturate((entryOp == u"+" ? qint64(value) : 0) + whole);
-        if (half == Half::Above || (half == Half::Equal && !isEven(n)))
-            return saturate(n + 1);
+        if (half == Half::Above || (half == Half::Equal && !isEven(n))) return saturate(n + 1);
         return n;
     }
     if (entryOp == u"-") {
         // value - whole - fraction
         const qint64 n = saturate(qint64(value) - whole);
-        if (exact)
-            return n;
-        if (half == Half::Above || (half == Half::Equal && !isEven(n)))
-            return saturate(n - 1);
+        if (exact) return n;
+        if (half == Half::Above || (half == Half::Equal && !isEven(n))) return saturate(n - 1);
         return n;
     }
     return value;
 }
 
-qint16 limitTo(qint64 value, qint16 lo, qint16 hi) { return qint16(std::clamp<qint64>(value, lo, hi)); }
+qint16 limitTo(qint64 value, qint16 lo, qint16 hi) {
+    return qint16(std::clamp<qint64>(value, lo, hi));
+}
 
 std::optional<qint16> clockSettingFrom(const EntryNumber& x) {
     // Range first, on the exact number: 0.01 <= v <= 99.59.
     const QString firstTwo = x.fraction.left(2).leftJustified(2, u'0');
-    if (x.whole.isEmpty() && firstTwo == u"00")
-        return std::nullopt;
-    if (x.whole.size() > 2)
-        return std::nullopt;
+    if (x.whole.isEmpty() && firstTwo == u"00") return std::nullopt;
+    if (x.whole.size() > 2) return std::nullopt;
     const int minutesExact = int(saturatedWhole(x.whole));
     if (minutesExact == 99 && (firstTwo > u"59" || (firstTwo == u"59" && x.fraction.size() > 2)))
         return std::nullopt;

@@ -17,28 +17,23 @@ LightCell::LightCell(platform::Control* control)
 // The board's values are always within range; a failure of the cell would leave that cell as it
 // was, which is all a late-bound caller can do about it.
 void LightCell::setCaption(qint16 caption) {
-    if (m_control)
-        PropertyPut(m_control, m_captionId, caption);
+    if (m_control) PropertyPut(m_control, m_captionId, caption);
 }
 
 void LightCell::setBackColor(qint32 color) {
-    if (m_control)
-        PropertyPut(m_control, m_backColorId, color);
+    if (m_control) PropertyPut(m_control, m_backColorId, color);
 }
 
 void LightCell::setLitColor(qint32 color) {
-    if (m_control)
-        PropertyPut(m_control, m_litColorId, color);
+    if (m_control) PropertyPut(m_control, m_litColorId, color);
 }
 
 void LightCell::setUnlitColor(qint32 color) {
-    if (m_control)
-        PropertyPut(m_control, m_unlitColorId, color);
+    if (m_control) PropertyPut(m_control, m_unlitColorId, color);
 }
 
 qint16 LightCell::caption() const {
-    if (!m_control)
-        return DarkCell;
+    if (!m_control) return DarkCell;
     const platform::DispResult r = PropertyGet(m_control, m_captionId);
     return r.ok() ? qint16(r.value.toInt()) : DarkCell;
 }

@@ -56,7 +56,9 @@ frmTallyrun::frmTallyrun(QWidget* parent) : platform::Form(parent) {
     Form_Load();
 }
 
-frmTallyrun::~frmTallyrun() { terminate(); }
+frmTallyrun::~frmTallyrun() {
+    terminate();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
@@ -84,15 +86,20 @@ void frmTallyrun::Form_Activate() {
 }
 
 void frmTallyrun::txtKeys_LostFocus() {
-    if (m_state.KeepKeyFocus)
-        txtKeys->setFocus(Qt::OtherFocusReason);
+    if (m_state.KeepKeyFocus) txtKeys->setFocus(Qt::OtherFocusReason);
 }
 
-void frmTallyrun::Form_Resize() { layout::modStretch::StretchControls(*this); }
+void frmTallyrun::Form_Resize() {
+    layout::modStretch::StretchControls(*this);
+}
 
-void frmTallyrun::Form_Unload() { mmcBuzzer->Command(QStringLiteral("Close")); }
+void frmTallyrun::Form_Unload() {
+    mmcBuzzer->Command(QStringLiteral("Close"));
+}
 
-void frmTallyrun::Form_Terminate() { mmcBuzzer->Command(QStringLiteral("Close")); }
+void frmTallyrun::Form_Terminate() {
+    mmcBuzzer->Command(QStringLiteral("Close"));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Display
@@ -125,7 +132,9 @@ void frmTallyrun::Sec2Clock(Decimal seconds) {
         Time[i + 1].setCaption(face.time[i]);
 }
 
-double frmTallyrun::RSize(qint16 size) const { return board::RSize(size, OuterWidth(), OuterHeight()); }
+double frmTallyrun::RSize(qint16 size) const {
+    return board::RSize(size, OuterWidth(), OuterHeight());
+}
 
 void frmTallyrun::UpdateLabels() {
     setCaption(QStringLiteral("Tallyrun - ") + BoardSettings.TitleText);
@@ -230,8 +239,7 @@ void frmTallyrun::Form_KeyPress(qint16 c) {
 }
 
 void frmTallyrun::carryOutEntry() {
-    if (m_state.EntryOp.isEmpty() || m_state.EntryMode.isEmpty() || m_state.EntryText.isEmpty())
-        return;
+    if (m_state.EntryOp.isEmpty() || m_state.EntryMode.isEmpty() || m_state.EntryText.isEmpty()) return;
     const QString& mode = m_state.EntryMode;
     if (mode == u"SetClock") {
         setClock(m_state.EntryText);
@@ -298,8 +306,7 @@ void frmTallyrun::Form_KeyUp(qint16 k, qint16 /*shift*/) {
 
 void frmTallyrun::showOptions() {
     // Until the program installs its options dialog the key does nothing at all.
-    if (!modGrabKeys::ShowOptionsModal)
-        return;
+    if (!modGrabKeys::ShowOptionsModal) return;
     m_state.KeepKeyFocus = false;
     modGrabKeys::ShowOptionsModal();
     UpdateFormColors();
@@ -312,8 +319,7 @@ void frmTallyrun::showOptions() {
 }
 
 void frmTallyrun::showStartScreen() {
-    if (!modGrabKeys::ShowStartScreenModal)
-        return;
+    if (!modGrabKeys::ShowStartScreenModal) return;
     m_state.KeepKeyFocus = false;
     modGrabKeys::ShowStartScreenModal();
     m_state.KeepKeyFocus = true;
@@ -322,7 +328,9 @@ void frmTallyrun::showStartScreen() {
 // ---------------------------------------------------------------------------------------------
 // The game clock
 
-bool frmTallyrun::clockRunning() const { return tmrClock1->isActive(); }
+bool frmTallyrun::clockRunning() const {
+    return tmrClock1->isActive();
+}
 
 void frmTallyrun::startStopClock() {
     if (!tmrClock1->isActive()) {
@@ -356,8 +364,7 @@ void frmTallyrun::resetClock() {
 
 void frmTallyrun::setClock(const QString& text) {
     const std::optional<qint16> setting = clockSettingFrom(EntryNumber::read(text));
-    if (!setting)
-        return;
+    if (!setting) return;
     m_state.UsedBefore = Decimal(0);
     tmrClock1->stop();
     m_state.ClockSetting = *setting;

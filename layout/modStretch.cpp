@@ -17,12 +17,10 @@ Snapshot g_snapshot;
 // leaves that field unrecorded.
 qint32 recorded(QObject* control, const char* name) {
     const platform::DispResult r = platform::Dispatch::GetProperty(control, QLatin1String(name));
-    if (!r.ok())
-        return 0;
+    if (!r.ok()) return 0;
     bool ok = false;
     const double v = r.value.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return 0;
+    if (!ok || !std::isfinite(v)) return 0;
     try {
         return platform::toInt32(v);
     } catch (const platform::ControlError&) {
@@ -30,7 +28,9 @@ qint32 recorded(QObject* control, const char* name) {
     }
 }
 
-qint32 roundedSize(double twips) { return qint32(platform::roundHalfEven(twips)); }
+qint32 roundedSize(double twips) {
+    return qint32(platform::roundHalfEven(twips));
+}
 
 void write(QObject* control, const char* name, double value) {
     // A control that refuses a value keeps its old one; the rest of the layout goes on.
@@ -39,9 +39,13 @@ void write(QObject* control, const char* name, double value) {
 
 } // namespace
 
-const Snapshot& snapshot() { return g_snapshot; }
+const Snapshot& snapshot() {
+    return g_snapshot;
+}
 
-double AtLeastOne(double x) { return x < 1.0 ? 1.0 : x; }
+double AtLeastOne(double x) {
+    return x < 1.0 ? 1.0 : x;
+}
 
 void RecordSizes(platform::Form& window) {
     const QList<QObject*> controls = window.Controls();
@@ -82,35 +86,27 @@ void RecordSizes(platform::Form& window) {
 }
 
 void StretchControls(platform::Form& window) {
-    if (window.isMinimizedState())
-        return;
+    if (window.isMinimizedState()) return;
     const Snapshot& s = g_snapshot;
-    if (s.DesignWidth == 0 || s.DesignHeight == 0)
-        return;
+    if (s.DesignWidth == 0 || s.DesignHeight == 0) return;
     window.setRedraw(false);
     const auto widthRatio = [&] { return window.OuterWidth() / s.DesignWidth; };
     const auto heightRatio = [&] { return window.OuterHeight() / s.DesignHeight; };
     for (qsizetype i = 0; i + 1 < s.ControlSizes.size(); ++i) {
         const ControlSize& rec = s.ControlSizes[i];
         QObject* ctl = rec.Ctl.data();
-        if (!ctl)
-            continue;
-        if (rec.Left != 0)
-            write(ctl, "Left", float(widthRatio() * rec.Left));
-        if (rec.Top != 0)
-            write(ctl, "Top", float(heightRatio() * rec.Top));
-        if (rec.Width != 0)
-            write(ctl, "Width", AtLeastOne(widthRatio() * rec.Width));
-        if (rec.Height != 0)
-            write(ctl, "Height", AtLeastOne(heightRatio() * rec.Height));
+        if (!ctl) continue;
+        if (rec.Left != 0) write(ctl, "Left", float(widthRatio() * rec.Left));
+        if (rec.Top != 0) write(ctl, "Top", float(heightRatio() * rec.Top));
+        if (rec.Width != 0) write(ctl, "Width", AtLeastOne(widthRatio() * rec.Width));
+        if (rec.Height != 0) write(ctl, "Height", AtLeastOne(heightRatio() * rec.Height));
         const std::pair<const char*, qint32> byHeight[] = {
-            {"FontSize", rec.FontSize},         {"BorderWidth", rec.BorderWidth},
+            {"FontSize", rec.FontSize},           {"BorderWidth", rec.BorderWidth},
             {"LightDiameter", rec.LightDiameter}, {"LightSpacing", rec.LightSpacing},
-            {"BufferArea", rec.BufferArea},     {"Size", rec.Size},
+            {"BufferArea", rec.BufferArea},       {"Size", rec.Size},
         };
         for (const auto& [name, value] : byHeight)
-            if (value != 0)
-                write(ctl, name, AtLeastOne(heightRatio() * value));
+            if (value != 0) write(ctl, name, AtLeastOne(heightRatio() * value));
     }
     window.setRedraw(true);
 }

@@ -22,7 +22,9 @@ QSettings registrySettings() {
 }
 
 // Class identifiers hold dots; keep them as one key under the "Classes" group.
-QString registryKey(const QString& classId) { return QStringLiteral("Classes/") + classId; }
+QString registryKey(const QString& classId) {
+    return QStringLiteral("Classes/") + classId;
+}
 
 } // namespace
 
@@ -56,34 +58,31 @@ ControlHost::~ControlHost() {
         lib.release();
 }
 
-void ControlHost::reset() { m_classes.clear(); }
+void ControlHost::reset() {
+    m_classes.clear();
+}
 
 const ClassFactory* ControlHost::tryLibrary(const QString& path, const QString& classId) {
     auto it = m_libraries.find(path);
     if (it == m_libraries.end()) {
         auto lib = std::make_unique<QLibrary>(path);
-        if (!lib->load())
-            return nullptr;
+        if (!lib->load()) return nullptr;
         it = m_libraries.emplace(path, std::move(lib)).first;
     }
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(it->second->resolve("DllGetClassObject"));
-    if (!getClassObject)
-        return nullptr;
+    if (!getClassObject) return nullptr;
     ClassFactory* factory = nullptr;
     const QByteArray id = classId.toUtf8();
-    if (getClassObject(id.constData(), &factory) != hresult::S_OK)
-        return nullptr;
+    if (getClassObject(id.constData(), &factory) != hresult::S_OK) return nullptr;
     return factory;
 }
 
 const ClassFactory* ControlHost::factory(const QString& classId) {
-    if (auto it = m_classes.find(classId); it != m_classes.end())
-        return it->second.factory;
+    if (auto it = m_classes.find(classId); it != m_classes.end()) return it->second.factory;
 
     QStringList candidates;
     const QString registered = ControlRegistry::libraryFor(classId);
-    if (!registered.isEmpty() && QFileInfo::exists(registered))
-        candidates << registered;
+    if (!registered.isEmpty() && QFileInfo::exists(registered)) candidates << registered;
     const QDir appDir(QCoreApplication::applicationDirPath());
     for (const QFileInfo& fi : appDir.entryInfoList({QStringLiteral("lib*.so")}, QDir::Files, QDir::Name))
         candidates << fi.absoluteFilePath();
@@ -104,8 +103,7 @@ QString ControlHost::libraryPath(const QString& classId) const {
 
 Control* ControlHost::CreateControl(const QString& classId, QWidget* parent, const PropertyBag* stored) {
     const ClassFactory* f = factory(classId);
-    if (!f)
-        return nullptr;
+    if (!f) return nullptr;
     Control* control = f->CreateInstance(parent);
     // A stored value the control cannot take (a hand-made design, say) is that control's failure,
     // not the window's: it keeps what it took before the failing value.

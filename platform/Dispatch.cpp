@@ -23,8 +23,7 @@ QMetaProperty findProperty(const QObject* object, const QString& name) {
     const QMetaObject* mo = object->metaObject();
     for (int i = mo->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = mo->property(i);
-        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
-            return p;
+        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) return p;
     }
     return {};
 }
@@ -62,29 +61,25 @@ template <typename F> DispResult guarded(F&& f) {
 
 DispResult getByName(QObject* object, const QString& name) {
     const QMetaProperty p = findProperty(object, name);
-    if (!p.isValid())
-        return {Dispatch::ErrorNoSuchMember, {}};
+    if (!p.isValid()) return {Dispatch::ErrorNoSuchMember, {}};
     return guarded([&] { return DispResult{0, p.read(object)}; });
 }
 
 DispResult putByName(QObject* object, const QString& name, const QVariant& value, VarType type) {
     const QMetaProperty p = findProperty(object, name);
-    if (!p.isValid() || !p.isWritable())
-        return {Dispatch::ErrorNoSuchMember, {}};
+    if (!p.isValid() || !p.isWritable()) return {Dispatch::ErrorNoSuchMember, {}};
     return guarded([&] {
         QVariant v = coerce(value, type);
         // A plain Qt property of a numeric type takes the value converted by Qt (rounded, for reals
         // to integers); a property that cannot take the value at all is a type mismatch.
-        if (!p.write(object, v))
-            throw ControlError(ErrorCode::TypeMismatch);
+        if (!p.write(object, v)) throw ControlError(ErrorCode::TypeMismatch);
         return DispResult{};
     });
 }
 
 DispResult callByName(QObject* object, const QString& name) {
     const QMetaMethod m = findMethod(object, name);
-    if (!m.isValid())
-        return {Dispatch::ErrorNoSuchMember, {}};
+    if (!m.isValid()) return {Dispatch::ErrorNoSuchMember, {}};
     return guarded([&] {
         QVariant result;
         if (m.returnType() == QMetaType::QVariant)
@@ -108,46 +103,41 @@ qint32 GetIDOfName(const QObject* object, const QString& name) {
 DispResult PropertyGet(QObject* object, qint32 dispId) {
     const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
     const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Property)
-        return {ErrorNoSuchMember, {}};
+    if (!m || m->kind != MemberKind::Property) return {ErrorNoSuchMember, {}};
     return getByName(object, m->name);
 }
 
 DispResult PropertyPut(QObject* object, qint32 dispId, const QVariant& value) {
     const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
     const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Property)
-        return {ErrorNoSuchMember, {}};
+    if (!m || m->kind != MemberKind::Property) return {ErrorNoSuchMember, {}};
     return putByName(object, m->name, value, m->type);
 }
 
 DispResult Invoke(QObject* object, qint32 dispId) {
     const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
     const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Method)
-        return {ErrorNoSuchMember, {}};
+    if (!m || m->kind != MemberKind::Method) return {ErrorNoSuchMember, {}};
     return callByName(object, m->name);
 }
 
 // By name, a member of the control's own interface goes through its identifier; any other name is
 // one of the properties the container adds to every control (Left, Top, Width, Height, ...).
 DispResult GetProperty(QObject* object, const QString& name) {
-    if (!object)
-        return {ErrorNoSuchMember, {}};
+    if (!object) return {ErrorNoSuchMember, {}};
     const qint32 id = GetIDOfName(object, name);
     return id != UnknownId ? PropertyGet(object, id) : getByName(object, name);
 }
 
 DispResult SetProperty(QObject* object, const QString& name, const QVariant& value) {
-    if (!object)
-        return {ErrorNoSuchMember, {}};
+    if (!object) return {ErrorNoSuchMember, {}};
     const qint32 id = GetIDOfName(object, name);
-    return id != UnknownId ? PropertyPut(object, id, value) : putByName(object, name, value, VarType::Variant);
+    return id != UnknownId ? PropertyPut(object, id, value)
+                           : putByName(object, name, value, VarType::Variant);
 }
 
 DispResult CallMethod(QObject* object, const QString& name) {
-    if (!object)
-        return {ErrorNoSuchMember, {}};
+    if (!object) return {ErrorNoSuchMember, {}};
     const qint32 id = GetIDOfName(object, name);
     return id != UnknownId ? Invoke(object, id) : callByName(object, name);
 }

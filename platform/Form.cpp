@@ -16,11 +16,12 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-Form::~Form() { terminate(); }
+Form::~Form() {
+    terminate();
+}
 
 void Form::terminate() {
-    if (m_terminated)
-        return;
+    if (m_terminated) return;
     m_terminated = true;
     Form_Terminate();
 }
@@ -30,10 +31,18 @@ void Form::setBackColor(qint32 color) {
     update();
 }
 
-double Form::OuterWidth() const { return twips(width()) + FrameLeft + FrameRight; }
-double Form::OuterHeight() const { return twips(height()) + FrameTop + FrameBottom; }
-double Form::ScaleWidth() const { return twips(width()); }
-double Form::ScaleHeight() const { return twips(height()); }
+double Form::OuterWidth() const {
+    return twips(width()) + FrameLeft + FrameRight;
+}
+double Form::OuterHeight() const {
+    return twips(height()) + FrameTop + FrameBottom;
+}
+double Form::ScaleWidth() const {
+    return twips(width());
+}
+double Form::ScaleHeight() const {
+    return twips(height());
+}
 
 void Form::setOuterSize(double widthTwips, double heightTwips) {
     resize(std::max(1, pixels(widthTwips - FrameLeft - FrameRight)),
@@ -42,17 +51,17 @@ void Form::setOuterSize(double widthTwips, double heightTwips) {
 
 void Form::setRedraw(bool on) {
     setUpdatesEnabled(on);
-    if (on)
-        update();
+    if (on) update();
 }
 
-void Form::addControl(QObject* control) { m_controls.append(control); }
+void Form::addControl(QObject* control) {
+    m_controls.append(control);
+}
 
 QList<QObject*> Form::Controls() const {
     QList<QObject*> out;
     for (const auto& c : m_controls)
-        if (c)
-            out << c.data();
+        if (c) out << c.data();
     return out;
 }
 
@@ -74,8 +83,7 @@ void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Restoring a minimised window brings no resize event when its size is unchanged, but its
     // layout may have been skipped while minimised.
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
-        Form_Resize();
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -89,8 +97,7 @@ void Form::paintEvent(QPaintEvent*) {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    if (const int ascii = keyAscii(event))
-        emit KeyPress(qint16(ascii));
+    if (const int ascii = keyAscii(event)) emit KeyPress(qint16(ascii));
     event->accept();
 }
 

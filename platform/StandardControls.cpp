@@ -19,8 +19,7 @@ namespace {
 
 // Stores a new value; false when it equals the old one, so that nothing needs repainting.
 template <typename T, typename U> bool changeTo(T& member, const U& value) {
-    if (member == T(value))
-        return false;
+    if (member == T(value)) return false;
     member = T(value);
     return true;
 }
@@ -42,8 +41,7 @@ Label::Label(QWidget* parent) : Control(parent) {
 }
 
 void Label::setCaption(const QString& text) {
-    if (changeTo(m_caption, text))
-        update();
+    if (changeTo(m_caption, text)) update();
 }
 
 void Label::setFontSize(double points) {
@@ -53,38 +51,31 @@ void Label::setFontSize(double points) {
 }
 
 void Label::setFontName(const QString& name) {
-    if (changeTo(m_fontName, name))
-        update();
+    if (changeTo(m_fontName, name)) update();
 }
 
 void Label::setFontBold(bool bold) {
-    if (changeTo(m_bold, bold))
-        update();
+    if (changeTo(m_bold, bold)) update();
 }
 
 void Label::setAlignment(int alignment) {
-    if (changeTo(m_alignment, alignment))
-        update();
+    if (changeTo(m_alignment, alignment)) update();
 }
 
 void Label::setWordWrap(bool wrap) {
-    if (changeTo(m_wordWrap, wrap))
-        update();
+    if (changeTo(m_wordWrap, wrap)) update();
 }
 
 void Label::setForeColor(qint32 color) {
-    if (changeTo(m_foreColor, color))
-        update();
+    if (changeTo(m_foreColor, color)) update();
 }
 
 void Label::setBackColor(qint32 color) {
-    if (changeTo(m_backColor, color))
-        update();
+    if (changeTo(m_backColor, color)) update();
 }
 
 void Label::setBackStyle(int style) {
-    if (changeTo(m_backStyle, style))
-        update();
+    if (changeTo(m_backStyle, style)) update();
 }
 
 QFont Label::displayFont() const {
@@ -100,20 +91,19 @@ QFont Label::displayFont() const {
 
 void Label::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_backStyle == Opaque)
-        p.fillRect(rect(), toQColor(m_backColor));
+    if (m_backStyle == Opaque) p.fillRect(rect(), toQColor(m_backColor));
     p.setFont(displayFont());
     p.setPen(toQColor(m_foreColor));
     int flags = Qt::AlignTop;
-    flags |= m_alignment == Center ? Qt::AlignHCenter : m_alignment == RightJustify ? Qt::AlignRight : Qt::AlignLeft;
-    if (m_wordWrap)
-        flags |= Qt::TextWordWrap;
+    flags |= m_alignment == Center         ? Qt::AlignHCenter
+             : m_alignment == RightJustify ? Qt::AlignRight
+                                           : Qt::AlignLeft;
+    if (m_wordWrap) flags |= Qt::TextWordWrap;
     p.drawText(rect(), flags, m_caption);
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click();
     // Let the container see the click too (a label is part of what lies beneath it).
     event->ignore();
 }
@@ -127,35 +117,31 @@ Shape::Shape(QWidget* parent) : Control(parent) {
 }
 
 void Shape::setShapeKind(int kind) {
-    if (changeTo(m_kind, kind))
-        update();
+    if (changeTo(m_kind, kind)) update();
 }
 
 void Shape::setBorderWidth(qint16 pixels) {
-    if (changeTo(m_borderWidth, std::max<qint16>(1, pixels)))
-        update();
+    if (changeTo(m_borderWidth, std::max<qint16>(1, pixels))) update();
 }
 
-void Shape::setBorderWidthValue(const QVariant& pixels) { setBorderWidth(toInt16(pixels)); }
+void Shape::setBorderWidthValue(const QVariant& pixels) {
+    setBorderWidth(toInt16(pixels));
+}
 
 void Shape::setBorderColor(qint32 color) {
-    if (changeTo(m_borderColor, color))
-        update();
+    if (changeTo(m_borderColor, color)) update();
 }
 
 void Shape::setBorderStyle(int style) {
-    if (changeTo(m_borderStyle, style))
-        update();
+    if (changeTo(m_borderStyle, style)) update();
 }
 
 void Shape::setFillColor(qint32 color) {
-    if (changeTo(m_fillColor, color))
-        update();
+    if (changeTo(m_fillColor, color)) update();
 }
 
 void Shape::setFillStyle(int style) {
-    if (changeTo(m_fillStyle, style))
-        update();
+    if (changeTo(m_fillStyle, style)) update();
 }
 
 void Shape::paintEvent(QPaintEvent*) {
@@ -168,7 +154,8 @@ void Shape::paintEvent(QPaintEvent*) {
     }
     const bool border = m_borderStyle != BorderTransparent;
     // The border lies inside the bounds: the pen is centred on a path inset by half its width.
-    const double pen = border ? std::min<double>(m_borderWidth, std::min(bounds.width(), bounds.height()) / 2) : 0;
+    const double pen =
+        border ? std::min<double>(m_borderWidth, std::min(bounds.width(), bounds.height()) / 2) : 0;
     const QRectF path = bounds.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     p.setPen(border ? QPen(toQColor(m_borderColor), pen) : QPen(Qt::NoPen));
     p.setBrush(m_fillStyle == FillSolid ? QBrush(toQColor(m_fillColor)) : QBrush(Qt::NoBrush));
@@ -198,13 +185,11 @@ PictureBox::PictureBox(QWidget* parent) : Control(parent) {
 }
 
 void PictureBox::setBackColor(qint32 color) {
-    if (changeTo(m_backColor, color))
-        update();
+    if (changeTo(m_backColor, color)) update();
 }
 
 void PictureBox::setBorderStyle(int style) {
-    if (changeTo(m_borderStyle, style))
-        update();
+    if (changeTo(m_borderStyle, style)) update();
 }
 
 void PictureBox::setPicture(const QImage& picture) {
@@ -215,8 +200,7 @@ void PictureBox::setPicture(const QImage& picture) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), toQColor(m_backColor));
-    if (!m_picture.isNull())
-        p.drawImage(QPointF(0, 0), m_picture);
+    if (!m_picture.isNull()) p.drawImage(QPointF(0, 0), m_picture);
     if (m_borderStyle != 0) {
         p.setPen(palette().color(QPalette::Shadow));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -224,8 +208,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click();
     event->accept();
 }
 
@@ -240,8 +223,7 @@ void TextBox::Move(double left, double top, double width, double height) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    if (const int ascii = keyAscii(event))
-        emit KeyPress(qint16(ascii));
+    if (const int ascii = keyAscii(event)) emit KeyPress(qint16(ascii));
     event->accept();
 }
 

@@ -34,8 +34,14 @@ const TimeSource& source() {
 
 } // namespace
 
-LocalTime GetLocalTime() { return source().localTime(); }
-qint64 MonotonicMs() { return source().monotonicMs(); }
-void setTimeSource(const TimeSource* s) { g_source = s; }
+LocalTime GetLocalTime() {
+    return source().localTime();
+}
+qint64 MonotonicMs() {
+    return source().monotonicMs();
+}
+void setTimeSource(const TimeSource* s) {
+    g_source = s;
+}
 
 } // namespace platform

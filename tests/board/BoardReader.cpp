@@ -38,20 +38,19 @@ bool near(QRgb a, QRgb b) {
 
 QRgb centreColor(const QImage& shot, const board::frmTallyrun& window, const QWidget* widget) {
     const double dpr = shot.devicePixelRatio();
-    const QPointF c = QPointF(widget->mapTo(&window, QPoint(0, 0))) + QPointF(widget->width(), widget->height()) / 2;
+    const QPointF c =
+        QPointF(widget->mapTo(&window, QPoint(0, 0))) + QPointF(widget->width(), widget->height()) / 2;
     return shot.pixel(int(c.x() * dpr), int(c.y() * dpr));
 }
 
 QChar readCell(const QImage& shot, const board::frmTallyrun& window, const board::LightCell& cell, QRgb lit) {
     platform::Control* c = cell.control();
-    if (!c)
-        return u'?';
+    if (!c) return u'?';
     const int d = intProperty(c, "LightDiameter");
     const int pitch = d + intProperty(c, "LightSpacing");
     const int w = intProperty(c, "DigitWidth");
     const int h = intProperty(c, "DigitHeight");
-    if (w != 4 || h != 7)
-        return u'?';
+    if (w != 4 || h != 7) return u'?';
     const double dpr = shot.devicePixelRatio();
     const QPoint origin = c->mapTo(&window, QPoint(0, 0));
     const QWidget* container = c->parentWidget();
@@ -61,7 +60,8 @@ QChar readCell(const QImage& shot, const board::frmTallyrun& window, const board
     bool anyHidden = false;
     for (int r = 0; r < h; ++r) {
         for (int col = 0; col < w; ++col) {
-            const QPointF centre = QPointF(origin) + QPointF(col * pitch + d / 2.0, r * pitch + d / 2.0) / 15.0;
+            const QPointF centre =
+                QPointF(origin) + QPointF(col * pitch + d / 2.0, r * pitch + d / 2.0) / 15.0;
             if (!visible.contains(centre.toPoint())) {
                 grid[r] += u'-';
                 anyHidden = true;
@@ -74,16 +74,14 @@ QChar readCell(const QImage& shot, const board::frmTallyrun& window, const board
     bool dark = true;
     for (const QString& row : grid)
         dark = dark && !row.contains(u'X');
-    if (dark)
-        return u' ';
+    if (dark) return u' ';
     for (int digit = 0; digit < 10; ++digit) {
         bool match = true;
         for (int r = 0; r < 7 && match; ++r)
             for (int col = 0; col < 4 && match; ++col)
                 match = grid[r][col] == u'-' || grid[r][col] == QLatin1Char(Digits4x7[digit][r][col]);
         // A cell that is mostly hidden shows only its right column: a lit column is a 1.
-        if (match && (!anyHidden || digit == 1))
-            return QChar(u'0' + digit);
+        if (match && (!anyHidden || digit == 1)) return QChar(u'0' + digit);
     }
     return u'?';
 }
@@ -97,8 +95,7 @@ QString readClock(const QImage& shot, const board::frmTallyrun& window, QRgb lit
             const bool lower = near(centreColor(shot, window, window.Shape2[1]), dotColor);
             out += upper && lower ? u':' : lower ? u'.' : u'?';
         }
-        if (ch != u' ')
-            out += ch;
+        if (ch != u' ') out += ch;
     }
     return out;
 }
@@ -108,8 +105,7 @@ QString readScore(const QImage& shot, const board::frmTallyrun& window, bool hom
     QString out;
     for (const auto& cell : cells) {
         const QChar ch = readCell(shot, window, cell, lit);
-        if (ch != u' ')
-            out += ch;
+        if (ch != u' ') out += ch;
     }
     return out;
 }

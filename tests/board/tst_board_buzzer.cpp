@@ -35,8 +35,7 @@ private:
 
 void TestBoardBuzzer::initTestCase() {
     const QString sink = qEnvironmentVariable("TALLYRUN_TEST_SINK");
-    if (sink.isEmpty())
-        QSKIP("no test sound server (run the tests through scripts/test.sh)");
+    if (sink.isEmpty()) QSKIP("no test sound server (run the tests through scripts/test.sh)");
     m_recorder = std::make_unique<SinkRecorder>(sink);
     QString why;
     QVERIFY2(m_recorder->start(&why), qPrintable(why));
@@ -71,7 +70,8 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
     const SinkRecorder::Level first = m_recorder->level(start);
     QVERIFY2(first.rms > 0.1, qPrintable(QString::number(first.rms)));
     // One sound of about a second and a half, not two.
-    QVERIFY2(first.extentMs() > 1200 && first.extentMs() < 2000, qPrintable(QString::number(first.extentMs())));
+    QVERIFY2(first.extentMs() > 1200 && first.extentMs() < 2000,
+             qPrintable(QString::number(first.extentMs())));
 
     const qint64 again = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
@@ -80,7 +80,8 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
     recordFor(500);
     const SinkRecorder::Level second = m_recorder->level(again);
     QVERIFY(second.rms > 0.1);
-    QVERIFY2(second.extentMs() > 1200 && second.extentMs() < 2000, qPrintable(QString::number(second.extentMs())));
+    QVERIFY2(second.extentMs() > 1200 && second.extentMs() < 2000,
+             qPrintable(QString::number(second.extentMs())));
 }
 
 void TestBoardBuzzer::clockRunningOutSounds() {

@@ -11,7 +11,9 @@ using platform::Decimal;
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -27,9 +29,10 @@ TEST_P(ScoreCaptions, DigitsRightAlignedWithoutLeadingZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScoreCaptions,
-                         testing::Values(ScoreRow{0, {DarkCell, DarkCell, 0}}, ScoreRow{7, {DarkCell, DarkCell, 7}},
-                                         ScoreRow{57, {DarkCell, 5, 7}}, ScoreRow{100, {1, 0, 0}},
-                                         ScoreRow{105, {1, 0, 5}}, ScoreRow{199, {1, 9, 9}}));
+                         testing::Values(ScoreRow{0, {DarkCell, DarkCell, 0}},
+                                         ScoreRow{7, {DarkCell, DarkCell, 7}}, ScoreRow{57, {DarkCell, 5, 7}},
+                                         ScoreRow{100, {1, 0, 0}}, ScoreRow{105, {1, 0, 5}},
+                                         ScoreRow{199, {1, 9, 9}}));
 
 // ---------------------------------------------------------------------------------------------
 
@@ -51,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ClockFaceTable,
     testing::Values(ClockRow{"600", {1, 0, 0, 0}, true}, ClockRow{"599.9", {1, 0, 0, 0}, true},
                     ClockRow{"599.5", {1, 0, 0, 0}, true}, ClockRow{"599.4", {DarkCell, 9, 5, 9}, true},
-                    ClockRow{"598.5", {DarkCell, 9, 5, 8}, true}, ClockRow{"597.5", {DarkCell, 9, 5, 8}, true},
-                    ClockRow{"5999", {9, 9, 5, 9}, true}, ClockRow{"65", {DarkCell, 1, 0, 5}, true},
-                    ClockRow{"60.5", {DarkCell, 1, 0, 0}, true}, ClockRow{"61.5", {DarkCell, 1, 0, 2}, true},
-                    ClockRow{"60", {DarkCell, 1, 0, 0}, true}, ClockRow{"59.9", {5, 9, 9, DarkCell}, false},
-                    ClockRow{"10", {1, 0, 0, DarkCell}, false}, ClockRow{"9.4", {DarkCell, 9, 4, DarkCell}, false},
+                    ClockRow{"598.5", {DarkCell, 9, 5, 8}, true},
+                    ClockRow{"597.5", {DarkCell, 9, 5, 8}, true}, ClockRow{"5999", {9, 9, 5, 9}, true},
+                    ClockRow{"65", {DarkCell, 1, 0, 5}, true}, ClockRow{"60.5", {DarkCell, 1, 0, 0}, true},
+                    ClockRow{"61.5", {DarkCell, 1, 0, 2}, true}, ClockRow{"60", {DarkCell, 1, 0, 0}, true},
+                    ClockRow{"59.9", {5, 9, 9, DarkCell}, false}, ClockRow{"10", {1, 0, 0, DarkCell}, false},
+                    ClockRow{"9.4", {DarkCell, 9, 4, DarkCell}, false},
                     ClockRow{"0.3", {DarkCell, 0, 3, DarkCell}, false},
                     ClockRow{"0", {DarkCell, 0, 0, DarkCell}, false}));
 
@@ -93,9 +97,9 @@ TEST_P(EntryReading, ReadsUpToTheSecondPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EntryReading,
                          testing::Values(ReadRow{"12", "12", ""}, ReadRow{"2.5", "2", "5"},
-                                         ReadRow{"1.2.3", "1", "2"}, ReadRow{".", "", ""}, ReadRow{"..", "", ""},
-                                         ReadRow{"007.50", "7", "5"}, ReadRow{"", "", ""},
-                                         ReadRow{"0.05", "", "05"}));
+                                         ReadRow{"1.2.3", "1", "2"}, ReadRow{".", "", ""},
+                                         ReadRow{"..", "", ""}, ReadRow{"007.50", "7", "5"},
+                                         ReadRow{"", "", ""}, ReadRow{"0.05", "", "05"}));
 
 // ---------------------------------------------------------------------------------------------
 
@@ -119,25 +123,26 @@ TEST_P(DoCalcTable, RoundsHalfToEvenAndIsLimitedToItsTarget) {
 const QString millionNines = QString(1'000'000, u'9');
 const QString longFraction = QStringLiteral("2.5") + QString(100'000, u'0') + QStringLiteral("1");
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DoCalcTable,
-    testing::Values(CalcRow{"add", 10, "+", "3", 0, 199, 13}, CalcRow{"set half to even down", 0, "=", "2.5", 0, 199, 2},
-                    CalcRow{"set half to even up", 0, "=", "3.5", 0, 199, 4},
-                    CalcRow{"add half on 10", 10, "+", "2.5", 0, 199, 12},
-                    CalcRow{"add half on 11", 11, "+", "2.5", 0, 199, 14},
-                    CalcRow{"subtract half", 10, "-", "2.5", 0, 199, 8},
-                    CalcRow{"subtract half odd", 11, "-", "2.5", 0, 199, 8},
-                    CalcRow{"subtract below half", 10, "-", "0.4", 0, 199, 10},
-                    CalcRow{"subtract above half", 10, "-", "0.6", 0, 199, 9},
-                    CalcRow{"subtract below zero", 12, "-", "40", 0, 199, 0},
-                    CalcRow{"set above range", 0, "=", "250", 0, 199, 199},
-                    CalcRow{"fourteen nines", 0, "=", "99999999999999", 0, 199, 199},
-                    CalcRow{"a million nines", 5, "+", millionNines, 0, 199, 199},
-                    CalcRow{"minus a million nines", 5, "-", millionNines, 0, 199, 0},
-                    CalcRow{"a hair above half", 0, "=", longFraction, 0, 199, 3},
-                    CalcRow{"period limited", 2, "=", "12", 0, 9, 9},
-                    CalcRow{"period minus", 2, "-", "5", 0, 9, 0},
-                    CalcRow{"no operator", 7, "", "5", 0, 199, 7}, CalcRow{"lone period", 7, "=", ".", 0, 199, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, DoCalcTable,
+                         testing::Values(CalcRow{"add", 10, "+", "3", 0, 199, 13},
+                                         CalcRow{"set half to even down", 0, "=", "2.5", 0, 199, 2},
+                                         CalcRow{"set half to even up", 0, "=", "3.5", 0, 199, 4},
+                                         CalcRow{"add half on 10", 10, "+", "2.5", 0, 199, 12},
+                                         CalcRow{"add half on 11", 11, "+", "2.5", 0, 199, 14},
+                                         CalcRow{"subtract half", 10, "-", "2.5", 0, 199, 8},
+                                         CalcRow{"subtract half odd", 11, "-", "2.5", 0, 199, 8},
+                                         CalcRow{"subtract below half", 10, "-", "0.4", 0, 199, 10},
+                                         CalcRow{"subtract above half", 10, "-", "0.6", 0, 199, 9},
+                                         CalcRow{"subtract below zero", 12, "-", "40", 0, 199, 0},
+                                         CalcRow{"set above range", 0, "=", "250", 0, 199, 199},
+                                         CalcRow{"fourteen nines", 0, "=", "99999999999999", 0, 199, 199},
+                                         CalcRow{"a million nines", 5, "+", millionNines, 0, 199, 199},
+                                         CalcRow{"minus a million nines", 5, "-", millionNines, 0, 199, 0},
+                                         CalcRow{"a hair above half", 0, "=", longFraction, 0, 199, 3},
+                                         CalcRow{"period limited", 2, "=", "12", 0, 9, 9},
+                                         CalcRow{"period minus", 2, "-", "5", 0, 9, 0},
+                                         CalcRow{"no operator", 7, "", "5", 0, 199, 7},
+                                         CalcRow{"lone period", 7, "=", ".", 0, 199, 0}));
 
 // ---------------------------------------------------------------------------------------------
 
@@ -181,7 +186,8 @@ TEST_P(RunMeasure, CountsTenthBoundariesCrossed) {
     board::GameState state;
     platform::LocalTime start{2026, 12, 16, 23, 59, 59, GetParam().startMillis};
     board::GameClock::beginRun(state, start, 1'000'000);
-    EXPECT_EQ(board::GameClock::measureRun(state, 1'000'000 + GetParam().passedMs), Decimal::fromTenths(GetParam().tenths))
+    EXPECT_EQ(board::GameClock::measureRun(state, 1'000'000 + GetParam().passedMs),
+              Decimal::fromTenths(GetParam().tenths))
         << GetParam().name;
 }
 

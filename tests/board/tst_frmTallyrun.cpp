@@ -30,7 +30,7 @@ public:
         QDateTime t(QDate(local.year, local.month, local.day),
                     QTime(local.hour, local.minute, local.second, local.millisecond));
         t = t.addMSecs(ms);
-        local = {t.date().year(), t.date().month(), t.date().day(),      t.time().hour(),
+        local = {t.date().year(),   t.date().month(),  t.date().day(), t.time().hour(),
                  t.time().minute(), t.time().second(), t.time().msec()};
     }
 };
@@ -59,17 +59,14 @@ QString captionsText(const frmTallyrun& b) {
     const auto digits = [](const auto& cells) {
         QString s;
         for (const auto& c : cells)
-            if (c.caption() >= 0)
-                s += QString::number(c.caption());
+            if (c.caption() >= 0) s += QString::number(c.caption());
         return s;
     };
     const auto& st = modGrabKeys::BoardSettings;
     QString clock;
     for (int i = 1; i <= 4; ++i) {
-        if (i == 3)
-            clock += b.Shape2[0]->FillColor() == st.BorderColor ? u':' : u'.';
-        if (b.Time[i].caption() >= 0)
-            clock += QString::number(b.Time[i].caption());
+        if (i == 3) clock += b.Shape2[0]->FillColor() == st.BorderColor ? u':' : u'.';
+        if (b.Time[i].caption() >= 0) clock += QString::number(b.Time[i].caption());
     }
     const auto lit = [](const platform::Shape* s, qint32 on) {
         return s->FillColor() == on ? QStringLiteral("*") : QStringLiteral("-");
@@ -152,7 +149,8 @@ void TestBoard::freshBoardShowsTenMinutesAndZeros() {
     using namespace BoardReader;
     const QRgb timeLit = platform::toQColor(s.TimeColor).rgb();
     const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
-    QCOMPARE(readClock(shot, *m_board, timeLit, platform::toQColor(s.BorderColor).rgb()), QStringLiteral("10:00"));
+    QCOMPARE(readClock(shot, *m_board, timeLit, platform::toQColor(s.BorderColor).rgb()),
+             QStringLiteral("10:00"));
     QCOMPARE(readScore(shot, *m_board, true, scoreLit), QStringLiteral("0"));
     QCOMPARE(readScore(shot, *m_board, false, scoreLit), QStringLiteral("0"));
     QCOMPARE(readCell(shot, *m_board, m_board->Period, platform::toQColor(s.PeriodColor).rgb()), QChar(u'0'));
@@ -160,7 +158,8 @@ void TestBoard::freshBoardShowsTenMinutesAndZeros() {
     // without fill (filled with the window's own grey).
     QVERIFY(near(centreColor(shot, *m_board, m_board->HomeBack), qRgb(0, 0, 0)));
     QVERIFY(near(shot.pixel(5, 5), qRgb(0x40, 0x40, 0x40)));
-    for (const QWidget* indicator : {m_board->shpBonusH, m_board->shpBonusV, m_board->shpPossH, m_board->shpPossV})
+    for (const QWidget* indicator :
+         {m_board->shpBonusH, m_board->shpBonusV, m_board->shpPossH, m_board->shpPossV})
         QVERIFY(near(centreColor(shot, *m_board, indicator), qRgb(0x40, 0x40, 0x40)));
     const QPoint frameEdge = m_board->Shape1->mapTo(m_board.get(), QPoint(2, m_board->Shape1->height() / 2));
     QVERIFY(near(shot.pixel(frameEdge), qRgb(255, 255, 255)));
@@ -216,48 +215,162 @@ void TestBoard::keySequences_data() {
     QTest::addColumn<QString>("entryText");
 
     const QString nines14(14, u'9');
-    QTest::newRow("add to home") << "" << "h=10{ENTER}h+3{ENTER}" << "10:00 H13 V0 P0 B-- N--" << "";
-    QTest::newRow("number before mode") << "" << "h=10{ENTER}3+h{ENTER}" << "10:00 H13 V0 P0 B-- N--" << "";
-    QTest::newRow("no operator does nothing") << "" << "h3{ENTER}+3{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("period set") << "" << "p7{ENTER}" << "10:00 H0 V0 P7 B-- N--" << "";
-    QTest::newRow("period limited") << "" << "p12{ENTER}" << "10:00 H0 V0 P9 B-- N--" << "";
-    QTest::newRow("period minus") << "" << "p2{ENTER}p-5{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("period plus") << "" << "p2{ENTER}p+1{ENTER}" << "10:00 H0 V0 P3 B-- N--" << "";
-    QTest::newRow("visitor above range") << "" << "v=250{ENTER}" << "10:00 H0 V199 P0 B-- N--" << "";
-    QTest::newRow("visitor half on 10") << "" << "v=10{ENTER}v+2.5{ENTER}" << "10:00 H0 V12 P0 B-- N--" << "";
-    QTest::newRow("visitor half on 11") << "" << "v=11{ENTER}v+2.5{ENTER}" << "10:00 H0 V14 P0 B-- N--" << "";
-    QTest::newRow("visitor below zero") << "" << "v=12{ENTER}v-40{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("fourteen nines") << "" << "h=" + nines14 + "{ENTER}" << "10:00 H199 V0 P0 B-- N--" << "";
-    QTest::newRow("hundreds") << "" << "h=105{ENTER}v=57{ENTER}" << "10:00 H105 V57 P0 B-- N--" << "";
-    QTest::newRow("space starts over") << "" << "h+1 v+2{ENTER}" << "10:00 H0 V2 P0 B-- N--" << "";
-    QTest::newRow("bonus left") << "" << "u{LEFT}" << "10:00 H0 V0 P0 B*- N--" << "";
-    QTest::newRow("bonus left then up") << "" << "u{LEFT}{UP}" << "10:00 H0 V0 P0 B** N--" << "";
-    QTest::newRow("bonus up then down") << "" << "u{UP}{DOWN}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("bonus right") << "" << "u{RIGHT}" << "10:00 H0 V0 P0 B-* N--" << "";
-    QTest::newRow("bonus ends with space") << "" << "u{LEFT} {RIGHT}" << "10:00 H0 V0 P0 B*- N--" << "";
-    QTest::newRow("poss up does nothing") << "" << "n{UP}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("poss right") << "" << "n{LEFT}{RIGHT}" << "10:00 H0 V0 P0 B-- N-*" << "";
-    QTest::newRow("poss down") << "" << "n{LEFT}{DOWN}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("bonus and poss independent") << "" << "u{UP}n{LEFT}" << "10:00 H0 V0 P0 B** N*-" << "";
-    QTest::newRow("unbound keys ignored") << "" << "1xS{BS}{TAB}2" << "10:00 H0 V0 P0 B-- N--" << "12";
-    QTest::newRow("home key on a digit") << "HomeKey=53" << "=125{ENTER}" << "10:00 H12 V0 P0 B-- N--" << "";
-    QTest::newRow("key bound twice acts first") << "VisitorKey=104" << "h=4{ENTER}" << "10:00 H4 V0 P0 B-- N--"
-                                                << "";
-    QTest::newRow("case matters") << "" << "H=4{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("upper-case binding") << "HomeKey=72" << "H=4{ENTER}h=5{ENTER}" << "10:00 H4 V0 P0 B-- N--"
+    QTest::newRow("add to home") << ""
+                                 << "h=10{ENTER}h+3{ENTER}"
+                                 << "10:00 H13 V0 P0 B-- N--"
+                                 << "";
+    QTest::newRow("number before mode") << ""
+                                        << "h=10{ENTER}3+h{ENTER}"
+                                        << "10:00 H13 V0 P0 B-- N--"
                                         << "";
-    QTest::newRow("binding takes plus") << "HomeKey=43" << "=3+{ENTER}" << "10:00 H3 V0 P0 B-- N--" << "";
-    QTest::newRow("bonus key percent disables left") << "BonusKey=37" << "%{LEFT}{RIGHT}" << "10:00 H0 V0 P0 B-* N--"
+    QTest::newRow("no operator does nothing") << ""
+                                              << "h3{ENTER}+3{ENTER}"
+                                              << "10:00 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("period set") << ""
+                                << "p7{ENTER}"
+                                << "10:00 H0 V0 P7 B-- N--"
+                                << "";
+    QTest::newRow("period limited") << ""
+                                    << "p12{ENTER}"
+                                    << "10:00 H0 V0 P9 B-- N--"
+                                    << "";
+    QTest::newRow("period minus") << ""
+                                  << "p2{ENTER}p-5{ENTER}"
+                                  << "10:00 H0 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("period plus") << ""
+                                 << "p2{ENTER}p+1{ENTER}"
+                                 << "10:00 H0 V0 P3 B-- N--"
+                                 << "";
+    QTest::newRow("visitor above range") << ""
+                                         << "v=250{ENTER}"
+                                         << "10:00 H0 V199 P0 B-- N--"
+                                         << "";
+    QTest::newRow("visitor half on 10") << ""
+                                        << "v=10{ENTER}v+2.5{ENTER}"
+                                        << "10:00 H0 V12 P0 B-- N--"
+                                        << "";
+    QTest::newRow("visitor half on 11") << ""
+                                        << "v=11{ENTER}v+2.5{ENTER}"
+                                        << "10:00 H0 V14 P0 B-- N--"
+                                        << "";
+    QTest::newRow("visitor below zero") << ""
+                                        << "v=12{ENTER}v-40{ENTER}"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("fourteen nines") << ""
+                                    << "h=" + nines14 + "{ENTER}"
+                                    << "10:00 H199 V0 P0 B-- N--"
+                                    << "";
+    QTest::newRow("hundreds") << ""
+                              << "h=105{ENTER}v=57{ENTER}"
+                              << "10:00 H105 V57 P0 B-- N--"
+                              << "";
+    QTest::newRow("space starts over") << ""
+                                       << "h+1 v+2{ENTER}"
+                                       << "10:00 H0 V2 P0 B-- N--"
+                                       << "";
+    QTest::newRow("bonus left") << ""
+                                << "u{LEFT}"
+                                << "10:00 H0 V0 P0 B*- N--"
+                                << "";
+    QTest::newRow("bonus left then up") << ""
+                                        << "u{LEFT}{UP}"
+                                        << "10:00 H0 V0 P0 B** N--"
+                                        << "";
+    QTest::newRow("bonus up then down") << ""
+                                        << "u{UP}{DOWN}"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("bonus right") << ""
+                                 << "u{RIGHT}"
+                                 << "10:00 H0 V0 P0 B-* N--"
+                                 << "";
+    QTest::newRow("bonus ends with space") << ""
+                                           << "u{LEFT} {RIGHT}"
+                                           << "10:00 H0 V0 P0 B*- N--"
+                                           << "";
+    QTest::newRow("poss up does nothing") << ""
+                                          << "n{UP}"
+                                          << "10:00 H0 V0 P0 B-- N--"
+                                          << "";
+    QTest::newRow("poss right") << ""
+                                << "n{LEFT}{RIGHT}"
+                                << "10:00 H0 V0 P0 B-- N-*"
+                                << "";
+    QTest::newRow("poss down") << ""
+                               << "n{LEFT}{DOWN}"
+                               << "10:00 H0 V0 P0 B-- N--"
+                               << "";
+    QTest::newRow("bonus and poss independent") << ""
+                                                << "u{UP}n{LEFT}"
+                                                << "10:00 H0 V0 P0 B** N*-"
+                                                << "";
+    QTest::newRow("unbound keys ignored") << ""
+                                          << "1xS{BS}{TAB}2"
+                                          << "10:00 H0 V0 P0 B-- N--"
+                                          << "12";
+    QTest::newRow("home key on a digit") << "HomeKey=53"
+                                         << "=125{ENTER}"
+                                         << "10:00 H12 V0 P0 B-- N--"
+                                         << "";
+    QTest::newRow("key bound twice acts first") << "VisitorKey=104"
+                                                << "h=4{ENTER}"
+                                                << "10:00 H4 V0 P0 B-- N--"
+                                                << "";
+    QTest::newRow("case matters") << ""
+                                  << "H=4{ENTER}"
+                                  << "10:00 H0 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("upper-case binding") << "HomeKey=72"
+                                        << "H=4{ENTER}h=5{ENTER}"
+                                        << "10:00 H4 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("binding takes plus") << "HomeKey=43"
+                                        << "=3+{ENTER}"
+                                        << "10:00 H3 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("bonus key percent disables left") << "BonusKey=37"
+                                                     << "%{LEFT}{RIGHT}"
+                                                     << "10:00 H0 V0 P0 B-* N--"
                                                      << "";
-    QTest::newRow("set clock") << "" << "t20.30{ENTER}" << "20:30 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock seconds") << "" << "t1.75{ENTER}" << "2:15 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock below a minute") << "" << "t.05{ENTER}" << "5.0 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock cut") << "" << "t12.555{ENTER}" << "12:55 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock tenths") << "" << "t0.29{ENTER}" << "29.0 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock out of range") << "" << "t99.6{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("set clock zero") << "" << "t0{ENTER}t.{ENTER}" << "10:00 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("reset shows the set time") << "" << "t12.5{ENTER}r" << "12:50 H0 V0 P0 B-- N--" << "";
-    QTest::newRow("pending entry kept") << "" << "h+12" << "10:00 H0 V0 P0 B-- N--" << "12";
+    QTest::newRow("set clock") << ""
+                               << "t20.30{ENTER}"
+                               << "20:30 H0 V0 P0 B-- N--"
+                               << "";
+    QTest::newRow("set clock seconds") << ""
+                                       << "t1.75{ENTER}"
+                                       << "2:15 H0 V0 P0 B-- N--"
+                                       << "";
+    QTest::newRow("set clock below a minute") << ""
+                                              << "t.05{ENTER}"
+                                              << "5.0 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("set clock cut") << ""
+                                   << "t12.555{ENTER}"
+                                   << "12:55 H0 V0 P0 B-- N--"
+                                   << "";
+    QTest::newRow("set clock tenths") << ""
+                                      << "t0.29{ENTER}"
+                                      << "29.0 H0 V0 P0 B-- N--"
+                                      << "";
+    QTest::newRow("set clock out of range") << ""
+                                            << "t99.6{ENTER}"
+                                            << "10:00 H0 V0 P0 B-- N--"
+                                            << "";
+    QTest::newRow("set clock zero") << ""
+                                    << "t0{ENTER}t.{ENTER}"
+                                    << "10:00 H0 V0 P0 B-- N--"
+                                    << "";
+    QTest::newRow("reset shows the set time") << ""
+                                              << "t12.5{ENTER}r"
+                                              << "12:50 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("pending entry kept") << ""
+                                        << "h+12"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "12";
 }
 
 void TestBoard::keySequences() {
@@ -497,7 +610,8 @@ void TestBoard::largeDisplayReadsBack() {
     const auto& s = modGrabKeys::BoardSettings;
     using namespace BoardReader;
     const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
-    QCOMPARE(readClock(shot, *m_board, platform::toQColor(s.TimeColor).rgb(), platform::toQColor(s.BorderColor).rgb()),
+    QCOMPARE(readClock(shot, *m_board, platform::toQColor(s.TimeColor).rgb(),
+                       platform::toQColor(s.BorderColor).rgb()),
              QStringLiteral("12:50"));
     QCOMPARE(readScore(shot, *m_board, true, scoreLit), QStringLiteral("105"));
     QCOMPARE(readScore(shot, *m_board, false, scoreLit), QStringLiteral("57"));

@@ -2,14 +2,14 @@
 // pixel by pixel at the lights' centres, between the lights, at the corners of the lights' squares
 // (round lights leave them to the surface) and across the lights' edges (antialiased, yet sharp).
 
-#include "CellInspection.h"
+#include "CellProbe.h"
 
 #include <QPainter>
 #include <QTest>
 
 #include <cmath>
 
-using namespace cellinspection;
+using namespace cellprobe;
 using glowcell::LED;
 using glowcell::ledlines;
 using platform::PropertyBag;

@@ -1,13 +1,13 @@
 // The dot-matrix character cell as a host drives it: created by class identifier, set and read by
 // dispatch identifier and by name, loaded from and saved to the host's property store.
 
-#include "CellInspection.h"
+#include "CellProbe.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace cellinspection;
+using namespace cellprobe;
 using glowcell::LED;
 using platform::PropertyBag;
 namespace Dispatch = platform::Dispatch;

@@ -1,11 +1,11 @@
 // The seven-segment digit as a host drives it: created by class identifier, set and read by
 // dispatch identifier and by name, loaded and saved, redrawn by UpdateLed.
 
-#include "CellInspection.h"
+#include "CellProbe.h"
 
 #include <QTest>
 
-using namespace cellinspection;
+using namespace cellprobe;
 using glowcell::ledlines;
 using platform::PropertyBag;
 namespace Dispatch = platform::Dispatch;

@@ -78,14 +78,14 @@ struct TestWindow {
     // Everything the layout may touch, for before/after comparisons.
     QString geometry() const {
         QStringList parts;
-        for (QObject* o : {static_cast<QObject*>(label), static_cast<QObject*>(shape), static_cast<QObject*>(panel),
-                           static_cast<QObject*>(cell), static_cast<QObject*>(digit)}) {
+        for (QObject* o :
+             {static_cast<QObject*>(label), static_cast<QObject*>(shape), static_cast<QObject*>(panel),
+              static_cast<QObject*>(cell), static_cast<QObject*>(digit)}) {
             QStringList p;
-            for (const char* name : {"Left", "Top", "Width", "Height", "FontSize", "BorderWidth", "LightDiameter",
-                                     "LightSpacing", "BufferArea", "Size"}) {
+            for (const char* name : {"Left", "Top", "Width", "Height", "FontSize", "BorderWidth",
+                                     "LightDiameter", "LightSpacing", "BufferArea", "Size"}) {
                 const auto r = platform::Dispatch::GetProperty(o, QLatin1String(name));
-                if (r.ok())
-                    p << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(r.value.toDouble());
+                if (r.ok()) p << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(r.value.toDouble());
             }
             parts << p.join(u',');
         }

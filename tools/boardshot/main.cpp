@@ -23,8 +23,7 @@ int main(int argc, char* argv[]) {
     board.show();
     for (const QString& a : args) {
         const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(a);
-        if (m.hasMatch())
-            board.resize(m.captured(1).toInt(), m.captured(2).toInt());
+        if (m.hasMatch()) board.resize(m.captured(1).toInt(), m.captured(2).toInt());
     }
     if (args.contains(QStringLiteral("--game"))) {
         const auto type = [&](const QString& keys) {

@@ -11,7 +11,7 @@
 
 /// What the control tests share: creating controls the way a host does, and reading a cell's
 /// lights back as text that QCOMPARE can show.
-namespace cellinspection {
+namespace cellprobe {
 
 /// A control created by class identifier through the control host, as the board creates its cells.
 inline platform::Control* create(const char* classId, QWidget* parent,
@@ -119,4 +119,4 @@ inline QStringList describe(const glowcell::ledlines* digit) {
     return lines;
 }
 
-} // namespace cellinspection
+} // namespace cellprobe
