@@ -136,9 +136,6 @@ void frmTallyrun::createDesign() {
     tmrClock1->setInterval(40);
     tmrClock1->setTimerType(Qt::PreciseTimer);
     addControl(tmrClock1);
-
-    // Panels, the title and the shapes are drawn under the cells and labels that overlap them.
-    Shape1->lower();
 }
 
 } // namespace board

@@ -47,14 +47,7 @@ void Control::Move(double left, double top, double width, double height) {
     applyGeometry();
 }
 
-void Control::applyGeometry() {
-    // Both edges are rounded, not the size, so that neighbours that touch in twips touch on screen.
-    const int x = pixels(m_twips.left());
-    const int y = pixels(m_twips.top());
-    const int w = pixels(m_twips.left() + m_twips.width()) - x;
-    const int h = pixels(m_twips.top() + m_twips.height()) - y;
-    setGeometry(x, y, std::max(0, w), std::max(0, h));
-}
+void Control::applyGeometry() { setGeometry(pixelRect(m_twips)); }
 
 void Control::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -26,13 +26,6 @@ template <typename T, typename U> bool changeTo(T& member, const U& value) {
 
 } // namespace
 
-void setTwipsGeometry(QWidget* widget, const QRectF& t) {
-    const int x = pixels(t.left());
-    const int y = pixels(t.top());
-    widget->setGeometry(x, y, std::max(0, pixels(t.left() + t.width()) - x),
-                        std::max(0, pixels(t.top() + t.height()) - y));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Label
 
@@ -219,7 +212,7 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
 
 void TextBox::Move(double left, double top, double width, double height) {
     m_twips = QRectF(left, top, width, height);
-    setTwipsGeometry(this, m_twips);
+    setGeometry(pixelRect(m_twips));
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

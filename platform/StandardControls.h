@@ -177,7 +177,4 @@ private:
     QRectF m_twips;
 };
 
-/// Places a widget at a rectangle given in twips (both edges rounded to whole pixels).
-PLATFORM_EXPORT void setTwipsGeometry(QWidget* widget, const QRectF& twips);
-
 } // namespace platform
