@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default
+cmake --build --preset default --target tallyrun
 exec build/bin/tallyrun "$@"
