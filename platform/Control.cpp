@@ -20,7 +20,9 @@ Control::Control(QWidget* parent) : QWidget(parent) {}
 
 Control::~Control() = default;
 
-QString Control::kindName() const { return platform::kindName(this); }
+QString Control::kindName() const {
+    return platform::kindName(this);
+}
 
 void Control::setLeft(double twips) {
     m_twips.moveLeft(twips);
@@ -47,47 +49,34 @@ void Control::Move(double left, double top, double width, double height) {
     applyGeometry();
 }
 
-void Control::applyGeometry() { setGeometry(pixelRect(m_twips)); }
+void Control::applyGeometry() {
+    setGeometry(pixelRect(m_twips));
+}
 
 void Control::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        Show();
+    if (!event->spontaneous()) Show();
 }
 
 void Control::keyPressEvent(QKeyEvent* event) {
-    if (const int ascii = keyAscii(event))
-        emit KeyPress(qint16(ascii));
-    event->accept();
+    deliverKeyPress(event, [this](qint16 ascii) { emit KeyPress(ascii); });
 }
 
 void Control::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    qint16 shift = qint16(shiftState(event->modifiers()));
-    emit KeyUp(qint16(keyCode(event)), shift);
-    event->accept();
+    deliverKeyRelease(event, [this](qint16 code, qint16& shift) { emit KeyUp(code, shift); });
 }
 
 QString kindName(const QObject* object) {
-    if (!object)
-        return {};
+    if (!object) return {};
     const QMetaObject* mo = object->metaObject();
     const int i = mo->indexOfClassInfo("Kind");
-    if (i >= 0)
-        return QString::fromLatin1(mo->classInfo(i).value());
+    if (i >= 0) return QString::fromLatin1(mo->classInfo(i).value());
     if (qobject_cast<const QLineEdit*>(object) || qobject_cast<const QPlainTextEdit*>(object))
         return QStringLiteral("TextBox");
-    if (qobject_cast<const QAbstractButton*>(object))
-        return QStringLiteral("CommandButton");
-    if (qobject_cast<const QGroupBox*>(object))
-        return QStringLiteral("Frame");
-    if (qobject_cast<const QTabWidget*>(object))
-        return QStringLiteral("SSTab");
-    if (qobject_cast<const QTimer*>(object))
-        return QStringLiteral("Timer");
+    if (qobject_cast<const QAbstractButton*>(object)) return QStringLiteral("CommandButton");
+    if (qobject_cast<const QGroupBox*>(object)) return QStringLiteral("Frame");
+    if (qobject_cast<const QTabWidget*>(object)) return QStringLiteral("SSTab");
+    if (qobject_cast<const QTimer*>(object)) return QStringLiteral("Timer");
     return QString::fromLatin1(mo->className());
 }
 

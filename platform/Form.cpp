@@ -97,16 +97,11 @@ void Form::paintEvent(QPaintEvent*) {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    if (const int ascii = keyAscii(event)) emit KeyPress(qint16(ascii));
-    event->accept();
+    deliverKeyPress(event, [this](qint16 ascii) { emit KeyPress(ascii); });
 }
 
 void Form::keyReleaseEvent(QKeyEvent* event) {
-    if (!event->isAutoRepeat()) {
-        qint16 shift = qint16(shiftState(event->modifiers()));
-        emit KeyUp(qint16(keyCode(event)), shift);
-    }
-    event->accept();
+    deliverKeyRelease(event, [this](qint16 code, qint16& shift) { emit KeyUp(code, shift); });
 }
 
 } // namespace platform

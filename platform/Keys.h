@@ -2,9 +2,8 @@
 
 #include "platform_export.h"
 
+#include <QKeyEvent>
 #include <Qt>
-
-class QKeyEvent;
 
 namespace platform {
 
@@ -20,5 +19,21 @@ PLATFORM_EXPORT int keyCode(const QKeyEvent* event);
 
 /// The shift state: 1 Shift, 2 Ctrl, 4 Alt, added together.
 PLATFORM_EXPORT int shiftState(Qt::KeyboardModifiers modifiers);
+
+/// Hands a key press to keyPress(character code) when the key delivers a character; the event is
+/// taken either way, so that each key is interpreted once, where the focus is.
+template <typename KeyPress> void deliverKeyPress(QKeyEvent* event, KeyPress&& keyPress) {
+    if (const int ascii = keyAscii(event)) keyPress(qint16(ascii));
+    event->accept();
+}
+
+/// Hands a key release to keyUp(key code, shift state); the repeats of a held key are not releases.
+template <typename KeyUp> void deliverKeyRelease(QKeyEvent* event, KeyUp&& keyUp) {
+    if (!event->isAutoRepeat()) {
+        qint16 shift = qint16(shiftState(event->modifiers()));
+        keyUp(qint16(keyCode(event)), shift);
+    }
+    event->accept();
+}
 
 } // namespace platform

@@ -216,16 +216,11 @@ void TextBox::Move(double left, double top, double width, double height) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    if (const int ascii = keyAscii(event)) emit KeyPress(qint16(ascii));
-    event->accept();
+    deliverKeyPress(event, [this](qint16 ascii) { emit KeyPress(ascii); });
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent* event) {
-    if (!event->isAutoRepeat()) {
-        qint16 shift = qint16(shiftState(event->modifiers()));
-        emit KeyUp(qint16(keyCode(event)), shift);
-    }
-    event->accept();
+    deliverKeyRelease(event, [this](qint16 code, qint16& shift) { emit KeyUp(code, shift); });
 }
 
 void TextBox::focusOutEvent(QFocusEvent* event) {
