@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_widgets_export.h"
 
 #include <QColor>
 #include <QtGlobal>
@@ -11,9 +11,11 @@ namespace platform {
 /// set names a system colour (its low byte is the index), which is taken from the application palette.
 using OleColor = qint32;
 
-PLATFORM_EXPORT QColor toQColor(OleColor color);
+PLATFORM_WIDGETS_EXPORT QColor toQColor(OleColor color);
 /// The design value of a plain RGB colour (alpha ignored).
-PLATFORM_EXPORT OleColor fromQColor(const QColor& color);
-constexpr OleColor rgb(int r, int g, int b) { return OleColor(r | (g << 8) | (b << 16)); }
+PLATFORM_WIDGETS_EXPORT OleColor fromQColor(const QColor& color);
+constexpr OleColor rgb(int r, int g, int b) {
+    return OleColor(r | (g << 8) | (b << 16));
+}
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Keys.h"
 #include "Twips.h"
+#include "TypeInfo.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -22,6 +23,11 @@ Control::~Control() = default;
 
 QString Control::kindName() const {
     return platform::kindName(this);
+}
+
+const InterfaceInfo* Control::automationInterface() const {
+    const ClassInfo* info = classInfo();
+    return info ? &info->defaultInterface : nullptr;
 }
 
 void Control::setLeft(double twips) {

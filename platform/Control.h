@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform_export.h"
+#include "Automatable.h"
+#include "platform_widgets_export.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -17,8 +18,9 @@ struct ClassInfo;
 /// Self-drawing controls from a control library derive from it too and take part in the host's
 /// lifecycle: InitProperties for a new instance, ReadProperties / WriteProperties with the host's
 /// property store, and Show each time the container shows them.
-class PLATFORM_EXPORT Control : public QWidget {
+class PLATFORM_WIDGETS_EXPORT Control : public QWidget, public Automatable {
     Q_OBJECT
+    Q_INTERFACES(platform::Automatable)
     Q_PROPERTY(double Left READ Left WRITE setLeft)
     Q_PROPERTY(double Top READ Top WRITE setTop)
     Q_PROPERTY(double Width READ Width WRITE setWidth)
@@ -45,6 +47,9 @@ public:
 
     /// The control's type description when it comes from a control library, else nullptr.
     virtual const ClassInfo* classInfo() const { return nullptr; }
+
+    const InterfaceInfo* automationInterface() const override;
+    const QMetaObject* containerClass() const override { return &Control::staticMetaObject; }
     virtual void InitProperties() {}
     virtual void ReadProperties(const PropertyBag&) {}
     virtual void WriteProperties(PropertyBag&) const {}
@@ -70,6 +75,6 @@ private:
 
 /// The kind name of any object on a window: a Control's own, else the design's name for Qt's
 /// standard widgets ("TextBox", "CommandButton", "Frame", "Timer", ...), else the class name.
-PLATFORM_EXPORT QString kindName(const QObject* object);
+PLATFORM_WIDGETS_EXPORT QString kindName(const QObject* object);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <stdexcept>
 
@@ -16,7 +16,7 @@ enum class ErrorCode : int {
     TypeMismatch = 13,
 };
 
-class PLATFORM_EXPORT ControlError : public std::runtime_error {
+class PLATFORM_CORE_EXPORT ControlError : public std::runtime_error {
 public:
     explicit ControlError(ErrorCode code);
     ErrorCode code() const noexcept { return m_code; }
@@ -26,6 +26,6 @@ private:
 };
 
 /// The usual description text of an error code ("Overflow", "Subscript out of range", ...).
-PLATFORM_EXPORT const char* errorDescription(ErrorCode code);
+PLATFORM_CORE_EXPORT const char* errorDescription(ErrorCode code);
 
 } // namespace platform

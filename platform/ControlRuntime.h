@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_widgets_export.h"
 
 #include <QImage>
 #include <QString>
@@ -29,7 +29,7 @@ inline constexpr qint32 SELFREG_E_CLASS = qint32(0x80040201u);
 } // namespace hresult
 
 /// What a control library hands over for one of its classes.
-class PLATFORM_EXPORT ClassFactory {
+class PLATFORM_WIDGETS_EXPORT ClassFactory {
 public:
     virtual ~ClassFactory();
     /// A new instance, created (but not yet initialised or loaded) as a child of parent.
@@ -49,7 +49,7 @@ using DllCanUnloadNowFn = qint32 (*)();
 
 /// The per-user class registry: which library file serves which class identifier. Kept in the
 /// per-user configuration folder ("Tallyrun/Controls.conf").
-class PLATFORM_EXPORT ControlRegistry {
+class PLATFORM_WIDGETS_EXPORT ControlRegistry {
 public:
     static void registerClass(const QString& classId, const QString& libraryPath);
     static void unregisterClass(const QString& classId);
@@ -60,7 +60,7 @@ public:
 /// Loads control libraries and creates controls by class identifier. The library is found through
 /// the registry or, when the class is not registered (or its registered file is gone), among the
 /// shared libraries beside the executable.
-class PLATFORM_EXPORT ControlHost {
+class PLATFORM_WIDGETS_EXPORT ControlHost {
 public:
     static ControlHost& instance();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -13,7 +13,7 @@ namespace platform {
 /// A fixed-point decimal: a 64-bit signed count of ten-thousandths, with exact decimal arithmetic.
 /// Used for clock times and the team-name font size. Arithmetic that leaves the 64-bit range raises
 /// ControlError(Overflow); conversions to whole numbers round half to even.
-class PLATFORM_EXPORT Decimal {
+class PLATFORM_CORE_EXPORT Decimal {
 public:
     static constexpr qint64 Scale = 10000;
 

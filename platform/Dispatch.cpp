@@ -1,6 +1,6 @@
 #include "Dispatch.h"
 
-#include "Control.h"
+#include "Automatable.h"
 #include "Numeric.h"
 #include "TypeInfo.h"
 
@@ -12,9 +12,8 @@ namespace platform {
 namespace {
 
 const InterfaceInfo* defaultInterface(const QObject* object) {
-    const auto* control = qobject_cast<const Control*>(object);
-    const ClassInfo* info = control ? control->classInfo() : nullptr;
-    return info ? &info->defaultInterface : nullptr;
+    const auto* automatable = qobject_cast<const Automatable*>(object);
+    return automatable ? automatable->automationInterface() : nullptr;
 }
 
 // Names match without regard to case, but the most derived class wins: a control's "Width" in

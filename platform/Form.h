@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Automatable.h"
 #include "Colors.h"
-#include "platform_export.h"
+#include "platform_widgets_export.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,8 +23,11 @@ namespace platform {
 ///
 /// Controls: a window lists its controls, in the order they were added, inside containers included
 /// (Controls()); the layout code walks that list.
-class PLATFORM_EXPORT Form : public QWidget {
+///
+/// Late-bound callers reach the properties and invokable methods declared from this class down.
+class PLATFORM_WIDGETS_EXPORT Form : public QWidget, public Automatable {
     Q_OBJECT
+    Q_INTERFACES(platform::Automatable)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(qint32 BackColor READ BackColor WRITE setBackColor)
 
@@ -35,6 +39,9 @@ public:
 
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
+
+    const InterfaceInfo* automationInterface() const override { return nullptr; }
+    const QMetaObject* containerClass() const override { return &Form::staticMetaObject; }
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_media_export.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ namespace platform {
 ///
 /// The player reports no errors and never shows one: a file that is missing, empty or not a WAV the
 /// player can play leaves it without a sound, and "Play" then ends at once, silently, with Failed.
-class PLATFORM_EXPORT MediaPlayer : public QObject {
+class PLATFORM_MEDIA_EXPORT MediaPlayer : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
 

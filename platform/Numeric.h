@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <QtGlobal>
 
@@ -13,24 +13,24 @@ namespace platform {
 /// leaves its type's range raises ControlError(Overflow).
 
 /// Rounds half to even; no range check.
-PLATFORM_EXPORT double roundHalfEven(double x);
+PLATFORM_CORE_EXPORT double roundHalfEven(double x);
 
 /// A double to a 16-bit integer (rounding half to even); Overflow outside -32768..32767 or for NaN.
-PLATFORM_EXPORT qint16 toInt16(double x);
+PLATFORM_CORE_EXPORT qint16 toInt16(double x);
 /// A double to a 32-bit integer (rounding half to even); Overflow outside the 32-bit range.
-PLATFORM_EXPORT qint32 toInt32(double x);
+PLATFORM_CORE_EXPORT qint32 toInt32(double x);
 
 /// A variant to a 16-bit integer: numbers and booleans convert, numeric text converts, an empty
 /// variant is 0; anything else is a TypeMismatch.
-PLATFORM_EXPORT qint16 toInt16(const QVariant& v);
+PLATFORM_CORE_EXPORT qint16 toInt16(const QVariant& v);
 /// A variant to a 32-bit integer, as toInt16.
-PLATFORM_EXPORT qint32 toInt32(const QVariant& v);
+PLATFORM_CORE_EXPORT qint32 toInt32(const QVariant& v);
 
-PLATFORM_EXPORT qint16 add16(qint32 a, qint32 b);
-PLATFORM_EXPORT qint16 sub16(qint32 a, qint32 b);
-PLATFORM_EXPORT qint16 mul16(qint32 a, qint32 b);
-PLATFORM_EXPORT qint32 add32(qint64 a, qint64 b);
-PLATFORM_EXPORT qint32 sub32(qint64 a, qint64 b);
-PLATFORM_EXPORT qint32 mul32(qint64 a, qint64 b);
+PLATFORM_CORE_EXPORT qint16 add16(qint32 a, qint32 b);
+PLATFORM_CORE_EXPORT qint16 sub16(qint32 a, qint32 b);
+PLATFORM_CORE_EXPORT qint16 mul16(qint32 a, qint32 b);
+PLATFORM_CORE_EXPORT qint32 add32(qint64 a, qint64 b);
+PLATFORM_CORE_EXPORT qint32 sub32(qint64 a, qint64 b);
+PLATFORM_CORE_EXPORT qint32 mul32(qint64 a, qint64 b);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <QList>
 #include <QPair>
@@ -12,7 +12,7 @@ namespace platform {
 /// The host's property store for one control instance: the values a control saves and reads back.
 /// Keys match without regard to case; writing a value equal to its default leaves it out, so a saved
 /// control carries only the keys that differ from their defaults. Order of first writing is kept.
-class PLATFORM_EXPORT PropertyBag {
+class PLATFORM_CORE_EXPORT PropertyBag {
 public:
     PropertyBag() = default;
     /// A bag that holds these stored values, e.g. a design's saved control.

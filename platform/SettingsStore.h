@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <QList>
 #include <QString>
@@ -21,17 +21,17 @@ inline constexpr char SettingsOrganization[] = "Tallyrun";
 
 /// The stored text of a value, or nullopt when the value does not exist. A value that exists but
 /// is empty gives an empty text, not nullopt.
-PLATFORM_EXPORT std::optional<QString> FindSetting(const QString& app, const QString& section,
-                                                   const QString& key);
+PLATFORM_CORE_EXPORT std::optional<QString> FindSetting(const QString& app, const QString& section,
+                                                        const QString& key);
 
 /// The stored text of a value if it exists, else defaultValue.
-PLATFORM_EXPORT QString GetSetting(const QString& app, const QString& section, const QString& key,
-                                   const QString& defaultValue);
+PLATFORM_CORE_EXPORT QString GetSetting(const QString& app, const QString& section, const QString& key,
+                                        const QString& defaultValue);
 
 /// Creates or replaces a value and writes the store out at once, so that the value is there at the
 /// next start of the program.
-PLATFORM_EXPORT void SaveSetting(const QString& app, const QString& section, const QString& key,
-                                 const QString& value);
+PLATFORM_CORE_EXPORT void SaveSetting(const QString& app, const QString& section, const QString& key,
+                                      const QString& value);
 
 /// One value to be written: section, value name and text.
 struct SettingValue {
@@ -43,9 +43,9 @@ struct SettingValue {
 /// Creates or replaces several values of one application, in the given order, and writes the store
 /// out once. The file is replaced as a whole, so either every value reaches the disk or, should the
 /// program die on the way, none does and the previous values stay.
-PLATFORM_EXPORT void SaveSettingBatch(const QString& app, const QList<SettingValue>& values);
+PLATFORM_CORE_EXPORT void SaveSettingBatch(const QString& app, const QList<SettingValue>& values);
 
 /// The file in which the store keeps an application's values, whether or not it exists yet.
-PLATFORM_EXPORT QString SettingsFileName(const QString& app);
+PLATFORM_CORE_EXPORT QString SettingsFileName(const QString& app);
 
 } // namespace platform

@@ -2,7 +2,7 @@
 
 #include "Colors.h"
 #include "Control.h"
-#include "platform_export.h"
+#include "platform_widgets_export.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -13,7 +13,7 @@ namespace platform {
 /// A text label: caption, font (name, size in points, bold), alignment, word wrap, text colour and a
 /// transparent or opaque background. Windowless in spirit: it never takes the focus, and a click on
 /// it is reported as Click.
-class PLATFORM_EXPORT Label : public Control {
+class PLATFORM_WIDGETS_EXPORT Label : public Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "Label")
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -76,7 +76,7 @@ private:
 /// A drawn shape: rectangle, square, oval, circle, rounded rectangle or rounded square, with a
 /// border (width in pixels, drawn inside the bounds) and an optional solid fill. Mouse events pass
 /// through it to what lies beneath.
-class PLATFORM_EXPORT Shape : public Control {
+class PLATFORM_WIDGETS_EXPORT Shape : public Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "Shape")
     Q_PROPERTY(int Shape READ shapeKind WRITE setShapeKind)
@@ -123,7 +123,7 @@ private:
 
 /// A picture panel: a coloured area that can hold other controls and show a picture. It can take
 /// the focus with a click, and reports key presses and releases like any control.
-class PLATFORM_EXPORT PictureBox : public Control {
+class PLATFORM_WIDGETS_EXPORT PictureBox : public Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "PictureBox")
     Q_PROPERTY(qint32 BackColor READ BackColor WRITE setBackColor)
@@ -154,7 +154,7 @@ private:
 /// A single-line text field placed in twips. Used as a key sink: it reports the character code of
 /// every key press (KeyPress) and the key code of every release (KeyUp) without editing its text,
 /// and reports losing the focus (LostFocus).
-class PLATFORM_EXPORT TextBox : public QLineEdit {
+class PLATFORM_WIDGETS_EXPORT TextBox : public QLineEdit {
     Q_OBJECT
     Q_CLASSINFO("Kind", "TextBox")
 

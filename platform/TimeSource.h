@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_export.h"
+#include "platform_core_export.h"
 
 #include <QtGlobal>
 
@@ -14,7 +14,7 @@ struct LocalTime {
 
 /// Where the program reads the time: the local wall clock, and a monotonic clock in milliseconds
 /// that no change of the system time moves. Tests replace it to make time exact and instant.
-class PLATFORM_EXPORT TimeSource {
+class PLATFORM_CORE_EXPORT TimeSource {
 public:
     virtual ~TimeSource();
     virtual LocalTime localTime() const = 0;
@@ -22,11 +22,11 @@ public:
 };
 
 /// The local date and time from the current time source.
-PLATFORM_EXPORT LocalTime GetLocalTime();
+PLATFORM_CORE_EXPORT LocalTime GetLocalTime();
 /// Milliseconds of the current time source's monotonic clock (from an arbitrary origin).
-PLATFORM_EXPORT qint64 MonotonicMs();
+PLATFORM_CORE_EXPORT qint64 MonotonicMs();
 
 /// Replaces the time source (not owned); nullptr goes back to the system clocks.
-PLATFORM_EXPORT void setTimeSource(const TimeSource* source);
+PLATFORM_CORE_EXPORT void setTimeSource(const TimeSource* source);
 
 } // namespace platform

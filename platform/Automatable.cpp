@@ -1,0 +1,7 @@
+#include "Automatable.h"
+
+namespace platform {
+
+Automatable::~Automatable() = default;
+
+} // namespace platform
