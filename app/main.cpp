@@ -1,9 +1,9 @@
 // Tallyrun: a basketball game board on a PC screen.
 
 #include "app/AppIcon.h"
-#include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
 
 #include <QApplication>
 
@@ -14,10 +14,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(TALLYRUN_VERSION));
     QApplication::setWindowIcon(app::appIcon());
 
-    settings::LoadSettings(modGrabKeys::BoardSettings);
+    // The state the windows share lives for the whole run.
+    settings::modGrabKeys shared;
+    settings::LoadSettings(shared.BoardSettings);
 
     // The board lives from its first showing to the end of the program.
-    auto* board = new board::frmTallyrun;
+    auto* board = new board::frmTallyrun(shared);
     board->setAttribute(Qt::WA_DeleteOnClose);
     board->show();
     return app.exec();

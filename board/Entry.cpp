@@ -53,17 +53,17 @@ EntryNumber EntryNumber::read(const QString& text) {
     return x;
 }
 
-qint64 DoCalc(qint32 value, const QString& entryOp, const EntryNumber& x) {
+qint64 DoCalc(qint32 value, EntryOp entryOp, const EntryNumber& x) {
     const qint64 whole = saturatedWhole(x.whole);
     const Half half = compareWithHalf(x.fraction);
     const bool exact = x.fraction.isEmpty();
-    if (entryOp == u"+" || entryOp == u"=") {
+    if (entryOp == EntryOp::Plus || entryOp == EntryOp::Equals) {
         // value + whole + fraction, with 0 <= fraction < 1
-        const qint64 n = saturate((entryOp == u"+" ? qint64(value) : 0) + whole);
+        const qint64 n = saturate((entryOp == EntryOp::Plus ? qint64(value) : 0) + whole);
         if (half == Half::Above || (half == Half::Equal && !isEven(n))) return saturate(n + 1);
         return n;
     }
-    if (entryOp == u"-") {
+    if (entryOp == EntryOp::Minus) {
         // value - whole - fraction
         const qint64 n = saturate(qint64(value) - whole);
         if (exact) return n;

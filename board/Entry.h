@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameState.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -17,12 +19,12 @@ struct EntryNumber {
     static EntryNumber read(const QString& entryText);
 };
 
-/// The new value of a score or the period: Value + x ("+"), Value - x ("-"), x ("="), or Value for
-/// any other operator, rounded to a whole number with an exact half to the even neighbour.
+/// The new value of a score or the period: Value + x (Plus), Value - x (Minus), x (Equals), or Value
+/// for no operator, rounded to a whole number with an exact half to the even neighbour.
 ///
 /// The exact result can be far beyond 64 bits (a number of a million digits); it is returned
 /// saturated at +/-10^17, which keeps its order against every range the board limits it to.
-qint64 DoCalc(qint32 value, const QString& entryOp, const EntryNumber& x);
+qint64 DoCalc(qint32 value, EntryOp entryOp, const EntryNumber& x);
 
 /// Limits a value to lo..hi.
 qint16 limitTo(qint64 value, qint16 lo, qint16 hi);

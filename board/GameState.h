@@ -8,6 +8,18 @@
 
 namespace board {
 
+/// What the command being typed acts on: set by the command keys, cleared by Enter and space.
+enum class EntryMode { None, Home, Visitor, Period, SetClock, Bonus, Poss };
+
+/// How Enter applies the typed number: add it, subtract it, or take it as the new value.
+enum class EntryOp { None, Plus, Minus, Equals };
+
+/// The numbers the board shows in light cells, as DisplayNumber names them.
+enum class NumberSide { Home, Visitor, Period };
+
+/// Which sides an indicator (bonus, possession) lights. Possession never lights both.
+enum class IndicatorSides { None, Home, Visitor, Both };
+
 /// The board's record of one game: scores, period, the clock's timing values, the buzzer and focus
 /// flags and the command being typed. Everything starts at zero, false or empty.
 ///
@@ -33,9 +45,12 @@ struct GameState {
     platform::Decimal UsedBefore;
     /// While true, the hidden key sink takes the focus back whenever it loses it.
     bool KeepKeyFocus = false;
-    QString EntryMode; ///< "", "Home", "Visitor", "Period", "SetClock", "Bonus", "Poss"
-    QString EntryOp;   ///< "", "+", "-", "="
+    board::EntryMode EntryMode = board::EntryMode::None;
+    board::EntryOp EntryOp = board::EntryOp::None;
     QString EntryText; ///< digits and periods typed so far; no length limit
+    /// What the bonus and possession indicators show. Applying the colours turns both off.
+    IndicatorSides Bonus = IndicatorSides::None;
+    IndicatorSides Poss = IndicatorSides::None;
 };
 
 } // namespace board

@@ -17,7 +17,8 @@ LightCell::LightCell(platform::Control* control)
 // The board's values are always within range; a failure of the cell would leave that cell as it
 // was, which is all a late-bound caller can do about it.
 void LightCell::setCaption(qint16 caption) {
-    if (m_control) PropertyPut(m_control, m_captionId, caption);
+    if (!m_control || m_written == caption) return;
+    if (PropertyPut(m_control, m_captionId, caption).ok()) m_written = caption;
 }
 
 void LightCell::setBackColor(qint32 color) {

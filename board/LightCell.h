@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 namespace board {
 
 /// A light cell hosted from the control library, driven late-bound through its dispatch
@@ -17,6 +19,7 @@ public:
     platform::Control* control() const { return m_control; }
     explicit operator bool() const { return !m_control.isNull(); }
 
+    /// Writes the caption, unless it is the one last written: the cell shows it already.
     void setCaption(qint16 caption);
     void setBackColor(qint32 color);
     void setLitColor(qint32 color);
@@ -30,6 +33,7 @@ private:
     qint32 m_backColorId = -1;
     qint32 m_litColorId = -1;
     qint32 m_unlitColorId = -1;
+    std::optional<qint16> m_written; ///< the caption last written
 };
 
 } // namespace board

@@ -20,6 +20,8 @@ struct ClockFace {
     std::array<qint16, 4> time{}; ///< captions of Time(1) .. Time(4)
     /// true: both dots, minutes and seconds; false: the lower dot alone, a decimal point.
     bool colon = true;
+
+    bool operator==(const ClockFace&) const = default;
 };
 
 /// Above 59.9 s: minutes and seconds, whole seconds rounded half to even, a dark first cell for

@@ -3,19 +3,20 @@
 #include "Entry.h"
 #include "GameClock.h"
 #include "NumberDisplay.h"
-#include "app/modGrabKeys.h"
-#include "layout/modStretch.h"
 #include "platform/MediaPlayer.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
+#include "settings/modGrabKeys.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace board {
 
-using modGrabKeys::BoardSettings;
 using platform::Decimal;
+using MediaCommand = platform::MediaPlayer::MediaCommand;
 
 namespace {
 
@@ -42,7 +43,8 @@ bool isSameKey(qint16 keyCode, qint16 binding) {
 
 } // namespace
 
-frmTallyrun::frmTallyrun(QWidget* parent) : platform::Form(parent) {
+frmTallyrun::frmTallyrun(settings::modGrabKeys& shared, QWidget* parent)
+    : platform::Form(parent), m_shared(shared) {
     createDesign();
     connect(txtKeys, &platform::TextBox::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(txtKeys, &platform::TextBox::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
@@ -63,20 +65,24 @@ frmTallyrun::~frmTallyrun() {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
+const settings::BoardSettingsRecord& frmTallyrun::boardSettings() const {
+    return m_shared.BoardSettings;
+}
+
 void frmTallyrun::Form_Load() {
     m_state.ClockSetting = 600;
     Sec2Clock(Decimal(600));
     txtKeys->Move(-1000, -1000, txtKeys->twipsGeometry().width(), txtKeys->twipsGeometry().height());
     UpdateFormColors();
     UpdateLabels();
-    layout::modStretch::RecordSizes(*this);
-    DisplayNumber(QStringLiteral("Home"));
-    DisplayNumber(QStringLiteral("Visitor"));
-    DisplayNumber(QStringLiteral("Period"));
-    const QString& file = BoardSettings.BuzzerFile;
+    m_layout = layout::modStretch::RecordSizes(*this);
+    DisplayNumber(NumberSide::Home);
+    DisplayNumber(NumberSide::Visitor);
+    DisplayNumber(NumberSide::Period);
+    const QString& file = boardSettings().BuzzerFile;
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         mmcBuzzer->setFileName(file);
-        mmcBuzzer->Command(QStringLiteral("Open"));
+        mmcBuzzer->Command(MediaCommand::Open);
     }
 }
 
@@ -90,46 +96,47 @@ void frmTallyrun::txtKeys_LostFocus() {
 }
 
 void frmTallyrun::Form_Resize() {
-    layout::modStretch::StretchControls(*this);
+    layout::modStretch::StretchControls(*this, m_layout);
 }
 
 void frmTallyrun::Form_Unload() {
-    mmcBuzzer->Command(QStringLiteral("Close"));
+    mmcBuzzer->Command(MediaCommand::Close);
 }
 
 void frmTallyrun::Form_Terminate() {
-    mmcBuzzer->Command(QStringLiteral("Close"));
+    mmcBuzzer->Command(MediaCommand::Close);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Display
 
-void frmTallyrun::DisplayNumber(const QString& side) {
-    if (side == u"Period") {
+void frmTallyrun::DisplayNumber(NumberSide side) {
+    const auto show = [](std::array<LightCell, 3>& cells, int n) {
+        const auto captions = scoreCaptions(n);
+        for (int i = 0; i < 3; ++i)
+            cells[i].setCaption(captions[i]);
+    };
+    switch (side) {
+    case NumberSide::Home:
+        show(Home, m_state.HomeScore);
+        break;
+    case NumberSide::Visitor:
+        show(Visitor, m_state.VisitorScore);
+        break;
+    case NumberSide::Period:
         Period.setCaption(m_state.PeriodNumber);
-        return;
+        break;
     }
-    std::array<LightCell, 3>* cells = nullptr;
-    int n = 0;
-    if (side == u"Home") {
-        cells = &Home;
-        n = m_state.HomeScore;
-    } else if (side == u"Visitor") {
-        cells = &Visitor;
-        n = m_state.VisitorScore;
-    } else {
-        return;
-    }
-    const auto captions = scoreCaptions(n);
-    for (int i = 0; i < 3; ++i)
-        (*cells)[i].setCaption(captions[i]);
 }
 
 void frmTallyrun::Sec2Clock(Decimal seconds) {
     const ClockFace face = clockFace(seconds);
-    Shape2[0]->setFillColor(face.colon ? BoardSettings.BorderColor : BoardSettings.LEDBack);
+    // The cells take only captions that differ from what they show, so a tick within the same
+    // second (or tenth) repaints nothing.
+    Shape2[0]->setFillColor(face.colon ? boardSettings().BorderColor : boardSettings().LEDBack);
     for (int i = 0; i < 4; ++i)
         Time[i + 1].setCaption(face.time[i]);
+    m_shownClock = face;
 }
 
 double frmTallyrun::RSize(qint16 size) const {
@@ -137,17 +144,21 @@ double frmTallyrun::RSize(qint16 size) const {
 }
 
 void frmTallyrun::UpdateLabels() {
-    setCaption(QStringLiteral("Tallyrun - ") + BoardSettings.TitleText);
-    lblTitle->setCaption(BoardSettings.TitleText);
-    const qint16 teamSize = settings::teamSizePoints(BoardSettings);
-    lblHome->setCaption(BoardSettings.HomeText);
+    const auto& s = boardSettings();
+    setCaption(QStringLiteral("Tallyrun - ") + s.TitleText);
+    lblTitle->setCaption(s.TitleText);
+    const qint16 teamSize = settings::teamSizePoints(s);
+    lblHome->setCaption(s.HomeText);
     lblHome->setFontSize(float(RSize(teamSize)));
-    lblVisitor->setCaption(BoardSettings.VisitorText);
+    lblVisitor->setCaption(s.VisitorText);
     lblVisitor->setFontSize(float(RSize(teamSize)));
 }
 
 void frmTallyrun::UpdateFormColors() {
-    const auto& s = BoardSettings;
+    const auto& s = boardSettings();
+    // The indicators go dark with the colours applied.
+    m_state.Bonus = IndicatorSides::None;
+    m_state.Poss = IndicatorSides::None;
     lblTitle->setForeColor(s.BorderColor);
     for (int i = 1; i <= 4; ++i) {
         Time[i].setBackColor(s.LEDBack);
@@ -193,135 +204,156 @@ void frmTallyrun::UpdateFormColors() {
 void frmTallyrun::Form_KeyPress(qint16 c) {
     // Compared in this order; the first match acts, which settles every clash between bindings
     // and fixed keys.
-    const auto& s = BoardSettings;
+    const auto& s = boardSettings();
+    const auto clearEntry = [this] {
+        m_state.EntryMode = EntryMode::None;
+        m_state.EntryOp = EntryOp::None;
+        m_state.EntryText.clear();
+    };
     if (c == s.BonusKey) {
-        m_state.EntryMode = QStringLiteral("Bonus");
+        m_state.EntryMode = EntryMode::Bonus;
     } else if (c == s.PossKey) {
-        m_state.EntryMode = QStringLiteral("Poss");
+        m_state.EntryMode = EntryMode::Poss;
     } else if (c == KeyOptions) {
         showOptions();
     } else if (c == KeyEsc) {
         showStartScreen();
     } else if (c == s.SetClockKey) {
-        m_state.EntryMode = QStringLiteral("SetClock");
-        m_state.EntryOp = QStringLiteral("=");
+        m_state.EntryMode = EntryMode::SetClock;
+        m_state.EntryOp = EntryOp::Equals;
     } else if (c == s.StartStopClockKey) {
         startStopClock();
     } else if (c == s.ResetClockKey) {
         resetClock();
     } else if (c == s.PeriodKey) {
-        m_state.EntryMode = QStringLiteral("Period");
-        m_state.EntryOp = QStringLiteral("=");
+        m_state.EntryMode = EntryMode::Period;
+        m_state.EntryOp = EntryOp::Equals;
     } else if (c == s.HomeKey) {
-        m_state.EntryMode = QStringLiteral("Home");
+        m_state.EntryMode = EntryMode::Home;
     } else if (c == s.VisitorKey) {
-        m_state.EntryMode = QStringLiteral("Visitor");
+        m_state.EntryMode = EntryMode::Visitor;
     } else if (c == s.BuzzerKey) {
         Buzzer();
     } else if (c == KeyPlus) {
-        m_state.EntryOp = QStringLiteral("+");
+        m_state.EntryOp = EntryOp::Plus;
     } else if (c == KeyMinus) {
-        m_state.EntryOp = QStringLiteral("-");
+        m_state.EntryOp = EntryOp::Minus;
     } else if (c == KeyEquals) {
-        m_state.EntryOp = QStringLiteral("=");
+        m_state.EntryOp = EntryOp::Equals;
     } else if (c == KeySpace) {
-        m_state.EntryMode.clear();
-        m_state.EntryOp.clear();
-        m_state.EntryText.clear();
+        clearEntry();
     } else if (c == KeyEnter) {
         carryOutEntry();
-        m_state.EntryMode.clear();
-        m_state.EntryOp.clear();
-        m_state.EntryText.clear();
+        clearEntry();
     } else if ((c >= '0' && c <= '9') || c == KeyPeriod) {
         m_state.EntryText.append(QChar(char16_t(c)));
     }
 }
 
 void frmTallyrun::carryOutEntry() {
-    if (m_state.EntryOp.isEmpty() || m_state.EntryMode.isEmpty() || m_state.EntryText.isEmpty()) return;
-    const QString& mode = m_state.EntryMode;
-    if (mode == u"SetClock") {
+    if (m_state.EntryOp == EntryOp::None || m_state.EntryMode == EntryMode::None ||
+        m_state.EntryText.isEmpty())
+        return;
+    if (m_state.EntryMode == EntryMode::SetClock) {
         setClock(m_state.EntryText);
         return;
     }
     const EntryNumber x = EntryNumber::read(m_state.EntryText);
-    if (mode == u"Home") {
-        m_state.HomeScore = limitTo(DoCalc(m_state.HomeScore, m_state.EntryOp, x), 0, 199);
-        DisplayNumber(QStringLiteral("Home"));
-    } else if (mode == u"Visitor") {
-        m_state.VisitorScore = limitTo(DoCalc(m_state.VisitorScore, m_state.EntryOp, x), 0, 199);
-        DisplayNumber(QStringLiteral("Visitor"));
-    } else if (mode == u"Period") {
-        m_state.PeriodNumber = limitTo(DoCalc(m_state.PeriodNumber, m_state.EntryOp, x), 0, 9);
-        DisplayNumber(QStringLiteral("Period"));
+    const auto apply = [&](qint16& value, qint16 hi, NumberSide side) {
+        const qint16 before = value;
+        value = limitTo(DoCalc(value, m_state.EntryOp, x), 0, hi);
+        DisplayNumber(side);
+        if (value != before) emit gameChanged();
+    };
+    switch (m_state.EntryMode) {
+    case EntryMode::Home:
+        apply(m_state.HomeScore, 199, NumberSide::Home);
+        break;
+    case EntryMode::Visitor:
+        apply(m_state.VisitorScore, 199, NumberSide::Visitor);
+        break;
+    case EntryMode::Period:
+        apply(m_state.PeriodNumber, 9, NumberSide::Period);
+        break;
+    default:
+        break;
     }
 }
 
 void frmTallyrun::Form_KeyUp(qint16 k, qint16 /*shift*/) {
-    const auto& s = BoardSettings;
-    const qint32 lit = s.ScoreColor;
-    const qint32 off = s.FormBack;
-    if (m_state.EntryMode == u"Bonus" && !isSameKey(k, s.BonusKey)) {
+    const auto& s = boardSettings();
+    if (m_state.EntryMode == EntryMode::Bonus && !isSameKey(k, s.BonusKey)) {
         switch (k) {
         case ArrowLeft:
-            shpBonusH->setFillColor(lit);
-            shpBonusV->setFillColor(off);
+            showBonus(IndicatorSides::Home);
             break;
         case ArrowUp:
-            shpBonusH->setFillColor(lit);
-            shpBonusV->setFillColor(lit);
+            showBonus(IndicatorSides::Both);
             break;
         case ArrowRight:
-            shpBonusH->setFillColor(off);
-            shpBonusV->setFillColor(lit);
+            showBonus(IndicatorSides::Visitor);
             break;
         case ArrowDown:
-            shpBonusH->setFillColor(off);
-            shpBonusV->setFillColor(off);
+            showBonus(IndicatorSides::None);
             break;
         default:
             break;
         }
     }
-    if (m_state.EntryMode == u"Poss" && !isSameKey(k, s.PossKey)) {
+    if (m_state.EntryMode == EntryMode::Poss && !isSameKey(k, s.PossKey)) {
         switch (k) {
         case ArrowLeft:
-            shpPossH->setFillColor(s.TimeColor);
-            shpPossV->setFillColor(off);
+            showPoss(IndicatorSides::Home);
             break;
         case ArrowRight:
-            shpPossH->setFillColor(off);
-            shpPossV->setFillColor(s.TimeColor);
+            showPoss(IndicatorSides::Visitor);
             break;
         case ArrowDown:
-            shpPossH->setFillColor(off);
-            shpPossV->setFillColor(off);
+            showPoss(IndicatorSides::None);
             break;
         default:
             break;
         }
     }
+}
+
+// The bonus lights in the score colour, possession in the time colour; a dark indicator takes the
+// window's background.
+void frmTallyrun::showBonus(IndicatorSides sides) {
+    const auto& s = boardSettings();
+    const bool home = sides == IndicatorSides::Home || sides == IndicatorSides::Both;
+    const bool visitor = sides == IndicatorSides::Visitor || sides == IndicatorSides::Both;
+    shpBonusH->setFillColor(home ? s.ScoreColor : s.FormBack);
+    shpBonusV->setFillColor(visitor ? s.ScoreColor : s.FormBack);
+    if (std::exchange(m_state.Bonus, sides) != sides) emit gameChanged();
+}
+
+void frmTallyrun::showPoss(IndicatorSides sides) {
+    const auto& s = boardSettings();
+    shpPossH->setFillColor(sides == IndicatorSides::Home ? s.TimeColor : s.FormBack);
+    shpPossV->setFillColor(sides == IndicatorSides::Visitor ? s.TimeColor : s.FormBack);
+    if (std::exchange(m_state.Poss, sides) != sides) emit gameChanged();
 }
 
 void frmTallyrun::showOptions() {
-    // Until the program installs its options dialog the key does nothing at all.
-    if (!modGrabKeys::ShowOptionsModal) return;
+    // Without an options dialog the key does nothing at all.
+    if (!m_shared.ShowOptionsModal) return;
     m_state.KeepKeyFocus = false;
-    modGrabKeys::ShowOptionsModal();
+    m_shared.ShowOptionsModal(this);
     UpdateFormColors();
     UpdateLabels();
-    layout::modStretch::RecordSizes(*this);
+    m_layout = layout::modStretch::RecordSizes(*this);
     m_state.KeepKeyFocus = true;
-    mmcBuzzer->Command(QStringLiteral("Close"));
-    mmcBuzzer->setFileName(BoardSettings.BuzzerFile);
-    mmcBuzzer->Command(QStringLiteral("Open"));
+    mmcBuzzer->Command(MediaCommand::Close);
+    mmcBuzzer->setFileName(boardSettings().BuzzerFile);
+    mmcBuzzer->Command(MediaCommand::Open);
+    emit gameChanged();
 }
 
 void frmTallyrun::showStartScreen() {
-    if (!modGrabKeys::ShowStartScreenModal) return;
+    if (!m_shared.ShowStartScreenModal) return;
     m_state.KeepKeyFocus = false;
-    modGrabKeys::ShowStartScreenModal();
+    m_shared.ShowStartScreenModal(this);
     m_state.KeepKeyFocus = true;
 }
 
@@ -340,13 +372,16 @@ void frmTallyrun::startStopClock() {
         tmrClock1->stop();
         m_state.UsedBefore += m_state.RunElapsed;
     }
+    emit gameChanged();
 }
 
 void frmTallyrun::tmrClock1_Timer() {
     m_state.RunElapsed = GameClock::measureRun(m_state, platform::MonotonicMs());
     const Decimal remaining = GameClock::remaining(m_state);
+    const ClockFace before = m_shownClock;
     if (remaining > Decimal(0)) {
         Sec2Clock(remaining);
+        if (m_shownClock != before) emit gameChanged();
         return;
     }
     // The period is over.
@@ -354,12 +389,14 @@ void frmTallyrun::tmrClock1_Timer() {
     Sec2Clock(Decimal(0));
     m_state.UsedBefore = Decimal(m_state.ClockSetting);
     Buzzer();
+    emit gameChanged();
 }
 
 void frmTallyrun::resetClock() {
     tmrClock1->stop();
     m_state.UsedBefore = Decimal(0);
     Sec2Clock(Decimal(m_state.ClockSetting));
+    emit gameChanged();
 }
 
 void frmTallyrun::setClock(const QString& text) {
@@ -369,6 +406,7 @@ void frmTallyrun::setClock(const QString& text) {
     tmrClock1->stop();
     m_state.ClockSetting = *setting;
     Sec2Clock(Decimal(m_state.ClockSetting));
+    emit gameChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,13 +415,13 @@ void frmTallyrun::setClock(const QString& text) {
 void frmTallyrun::Buzzer() {
     if (!mmcBuzzer->FileName().isEmpty() && !m_state.Buzzing) {
         m_state.Buzzing = true;
-        mmcBuzzer->Command(QStringLiteral("Play"));
+        mmcBuzzer->Command(MediaCommand::Play);
     }
 }
 
 void frmTallyrun::mmcBuzzer_Done(int /*notifyCode*/) {
-    mmcBuzzer->Command(QStringLiteral("Stop"));
-    mmcBuzzer->Command(QStringLiteral("Prev"));
+    mmcBuzzer->Command(MediaCommand::Stop);
+    mmcBuzzer->Command(MediaCommand::Prev);
     m_state.Buzzing = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "GameState.h"
 #include "LightCell.h"
+#include "NumberDisplay.h"
+#include "layout/modStretch.h"
 #include "platform/Decimal.h"
 #include "platform/Form.h"
 
@@ -17,6 +19,11 @@ class Shape;
 class TextBox;
 } // namespace platform
 
+namespace settings {
+struct modGrabKeys;
+struct BoardSettingsRecord;
+} // namespace settings
+
 namespace board {
 
 /// The board window: one basketball game in light cells and labels, run from the keyboard.
@@ -25,15 +32,18 @@ namespace board {
 /// (Form_KeyPress, Form_KeyUp), runs the game clock (tmrClock1), applies the colour settings
 /// (UpdateFormColors), keeps the keys for itself through the hidden key sink txtKeys and plays
 /// the buzzer. Its controls and their design geometry are created by the constructor.
+///
+/// The settings record and the ways to open the options dialog and the start screen come from the
+/// shared state handed in, which must outlive the board.
 class frmTallyrun : public platform::Form {
     Q_OBJECT
 
 public:
-    explicit frmTallyrun(QWidget* parent = nullptr);
+    explicit frmTallyrun(settings::modGrabKeys& shared, QWidget* parent = nullptr);
     ~frmTallyrun() override;
 
     // Display operations.
-    void DisplayNumber(const QString& side);
+    void DisplayNumber(NumberSide side);
     void Sec2Clock(platform::Decimal seconds);
     void UpdateLabels();
     double RSize(qint16 size) const;
@@ -45,6 +55,9 @@ public:
 
     const GameState& state() const { return m_state; }
     bool clockRunning() const;
+    /// What the clock shows now.
+    const ClockFace& shownClock() const { return m_shownClock; }
+    const settings::BoardSettingsRecord& boardSettings() const;
 
     // The design's controls, for the layout and for tests.
     platform::Label* lblTitle = nullptr;
@@ -73,6 +86,12 @@ public:
 public slots:
     void tmrClock1_Timer();
 
+signals:
+    /// Something of the game the board shows has changed: a score, the period, an indicator, the
+    /// clock's time shown, its setting or whether it runs, or the settings applied to the board.
+    /// Emitted once for each key, tick or dialog that changed something.
+    void gameChanged();
+
 protected:
     void Form_Activate() override;
     void Form_Resize() override;
@@ -94,8 +113,13 @@ private:
     void showOptions();
     void showStartScreen();
     void carryOutEntry();
+    void showBonus(IndicatorSides sides);
+    void showPoss(IndicatorSides sides);
 
+    settings::modGrabKeys& m_shared;
     GameState m_state;
+    ClockFace m_shownClock;
+    layout::modStretch::Snapshot m_layout;
 };
 
 } // namespace board

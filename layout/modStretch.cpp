@@ -11,8 +11,6 @@ namespace layout::modStretch {
 
 namespace {
 
-Snapshot g_snapshot;
-
 // A property's value rounded to a whole number (half to even); 0 when it cannot be read, which
 // leaves that field unrecorded.
 qint32 recorded(QObject* control, const char* name) {
@@ -39,15 +37,11 @@ void write(QObject* control, const char* name, double value) {
 
 } // namespace
 
-const Snapshot& snapshot() {
-    return g_snapshot;
-}
-
 double AtLeastOne(double x) {
     return x < 1.0 ? 1.0 : x;
 }
 
-void RecordSizes(platform::Form& window) {
+Snapshot RecordSizes(platform::Form& window) {
     const QList<QObject*> controls = window.Controls();
     Snapshot s;
     s.ControlSizes.resize(controls.size() + 1);
@@ -82,12 +76,11 @@ void RecordSizes(platform::Form& window) {
         rec.Top = recorded(control, "Top");
         ++n;
     }
-    g_snapshot = std::move(s);
+    return s;
 }
 
-void StretchControls(platform::Form& window) {
+void StretchControls(platform::Form& window, const Snapshot& s) {
     if (window.isMinimizedState()) return;
-    const Snapshot& s = g_snapshot;
     if (s.DesignWidth == 0 || s.DesignHeight == 0) return;
     window.setRedraw(false);
     const auto widthRatio = [&] { return window.OuterWidth() / s.DesignWidth; };

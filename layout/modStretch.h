@@ -33,7 +33,8 @@ struct ControlSize {
     qint32 Size = 0;
 };
 
-/// The one snapshot of the program.
+/// A window's recorded design: its outer size and the geometry of its controls. It belongs to the
+/// window it was taken of, which keeps it between RecordSizes and every StretchControls.
 struct Snapshot {
     qint32 DesignHeight = 0;
     qint32 DesignWidth = 0;
@@ -42,13 +43,11 @@ struct Snapshot {
     QList<ControlSize> ControlSizes;
 };
 
-const Snapshot& snapshot();
-
-/// Takes the snapshot of the window and of its controls, replacing the previous one.
-void RecordSizes(platform::Form& window);
-/// Rescales every recorded control to the window's present size; a minimised window is left alone.
-/// Drawing is suspended during the pass and the window drawn once afterwards.
-void StretchControls(platform::Form& window);
+/// Takes the snapshot of the window and of its controls.
+Snapshot RecordSizes(platform::Form& window);
+/// Rescales every control of the snapshot to the window's present size; a minimised window is left
+/// alone. Drawing is suspended during the pass and the window drawn once afterwards.
+void StretchControls(platform::Form& window, const Snapshot& snapshot);
 /// 1.0 below 1.0, else x.
 double AtLeastOne(double x);
 

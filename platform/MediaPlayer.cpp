@@ -270,19 +270,39 @@ void MediaPlayer::setFileName(const QString& fileName) {
     d->fileName = fileName;
 }
 
+void MediaPlayer::Command(MediaCommand command) {
+    switch (command) {
+    case MediaCommand::Open:
+        d->open();
+        break;
+    case MediaCommand::Play:
+        d->play();
+        break;
+    case MediaCommand::Stop:
+        d->stop();
+        break;
+    case MediaCommand::Prev:
+        d->rewind();
+        break;
+    case MediaCommand::Close:
+        d->close(Aborted);
+        break;
+    }
+}
+
 void MediaPlayer::Command(const QString& command) {
     const QString word = command.trimmed();
     const auto is = [&word](QLatin1StringView name) { return word.compare(name, Qt::CaseInsensitive) == 0; };
     if (is(QLatin1StringView("Open")))
-        d->open();
+        Command(MediaCommand::Open);
     else if (is(QLatin1StringView("Play")))
-        d->play();
+        Command(MediaCommand::Play);
     else if (is(QLatin1StringView("Stop")))
-        d->stop();
+        Command(MediaCommand::Stop);
     else if (is(QLatin1StringView("Prev")))
-        d->rewind();
+        Command(MediaCommand::Prev);
     else if (is(QLatin1StringView("Close")))
-        d->close(Aborted);
+        Command(MediaCommand::Close);
 }
 
 bool MediaPlayer::isPlaying() const {

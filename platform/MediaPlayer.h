@@ -39,15 +39,22 @@ public:
     QString FileName() const;
     void setFileName(const QString& fileName);
 
-    /// Carries out one command word; unknown words are ignored.
-    /// - "Open": (re)opens FileName, ending a playing sound with Superseded. A file that cannot be
+    /// The player's commands.
+    /// - Open: (re)opens FileName, ending a playing sound with Superseded. A file that cannot be
     ///   played leaves the player without a sound.
-    /// - "Play": starts the sound from its beginning and returns at once; if the file is still
+    /// - Play: starts the sound from its beginning and returns at once; if the file is still
     ///   loading it starts as soon as it has loaded. Ignored while a sound is playing.
-    /// - "Stop": stops a playing sound (Done with Aborted).
-    /// - "Prev": back to the start of the sound: a playing sound starts over, and the next "Play"
+    /// - Stop: stops a playing sound (Done with Aborted).
+    /// - Prev: back to the start of the sound: a playing sound starts over, and the next Play
     ///   always plays from the beginning.
-    /// - "Close": stops a playing sound (Done with Aborted) and closes the file; FileName is kept.
+    /// - Close: stops a playing sound (Done with Aborted) and closes the file; FileName is kept.
+    enum class MediaCommand { Open, Play, Stop, Prev, Close };
+    Q_ENUM(MediaCommand)
+
+    /// Carries out one command.
+    void Command(MediaCommand command);
+    /// The command language as text, for callers that hold words: "Open", "Play", "Stop", "Prev"
+    /// and "Close" in any case, blanks around them ignored; unknown words are ignored.
     void Command(const QString& command);
 
     /// Whether a sound started by "Play" has not yet ended (its Done may still be on its way).

@@ -1,12 +1,12 @@
 // The board's hot paths: a clock tick with the repaint of the cells it changes, a key command
 // through to its repaint, and one rescale of the whole board.
 
-#include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "layout/modStretch.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
 #include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,9 +23,13 @@ public:
     qint64 monotonicMs() const override { return mono; }
 };
 
+settings::modGrabKeys& sharedState() {
+    static settings::modGrabKeys shared{settings::defaultSettings()};
+    return shared;
+}
+
 std::unique_ptr<board::frmTallyrun> shownBoard() {
-    modGrabKeys::BoardSettings = settings::defaultSettings();
-    auto b = std::make_unique<board::frmTallyrun>();
+    auto b = std::make_unique<board::frmTallyrun>(sharedState());
     b->show();
     QApplication::processEvents();
     return b;
@@ -86,13 +90,13 @@ void BM_KeyCommandToRepaint(benchmark::State& state) {
 BENCHMARK(BM_KeyCommandToRepaint);
 
 void BM_RescaleWholeBoard(benchmark::State& state) {
-    modGrabKeys::BoardSettings = settings::defaultSettings();
-    board::frmTallyrun b; // hidden: the rescale alone, without painting
+    board::frmTallyrun b(sharedState()); // hidden: the rescale alone, without painting
+    const auto snapshot = layout::modStretch::RecordSizes(b);
     bool big = false;
     for (auto _ : state) {
         big = !big;
         b.setOuterSize(big ? 28920 : 19320, big ? 16605 : 11205);
-        layout::modStretch::StretchControls(b);
+        layout::modStretch::StretchControls(b, snapshot);
     }
 }
 BENCHMARK(BM_RescaleWholeBoard);

@@ -3,10 +3,10 @@
 // end, and a missing file is silence. Skips itself when no test sound server is running.
 
 #include "../media/SinkRecorder.h"
-#include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "platform/MediaPlayer.h"
 #include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -30,6 +30,7 @@ private:
     qint64 recordFor(qint64 ms);
 
     std::unique_ptr<SinkRecorder> m_recorder;
+    settings::modGrabKeys m_shared;
     std::unique_ptr<frmTallyrun> m_board;
 };
 
@@ -43,13 +44,13 @@ void TestBoardBuzzer::initTestCase() {
 }
 
 void TestBoardBuzzer::init() {
-    modGrabKeys::BoardSettings = settings::defaultSettings();
-    QVERIFY(QFileInfo::exists(modGrabKeys::BoardSettings.BuzzerFile));
+    m_shared.BoardSettings = settings::defaultSettings();
+    QVERIFY(QFileInfo::exists(m_shared.BoardSettings.BuzzerFile));
 }
 
 void TestBoardBuzzer::cleanup() {
     m_board.reset();
-    modGrabKeys::ShowOptionsModal = nullptr;
+    m_shared.ShowOptionsModal = nullptr;
 }
 
 qint64 TestBoardBuzzer::recordFor(qint64 ms) {
@@ -59,7 +60,7 @@ qint64 TestBoardBuzzer::recordFor(qint64 ms) {
 }
 
 void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
-    m_board = std::make_unique<frmTallyrun>();
+    m_board = std::make_unique<frmTallyrun>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
@@ -85,7 +86,7 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
 }
 
 void TestBoardBuzzer::clockRunningOutSounds() {
-    m_board = std::make_unique<frmTallyrun>();
+    m_board = std::make_unique<frmTallyrun>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     const qint64 start = m_recorder->recordedMs();
     for (char c : QByteArray("t.01\rs"))
@@ -100,12 +101,12 @@ void TestBoardBuzzer::clockRunningOutSounds() {
 }
 
 void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
-    m_board = std::make_unique<frmTallyrun>();
+    m_board = std::make_unique<frmTallyrun>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     m_board->Form_KeyPress('b');
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isPlaying(), 10000);
     // The options dialog (here one that changes nothing) closes and reopens the file while it plays.
-    modGrabKeys::ShowOptionsModal = [] {};
+    m_shared.ShowOptionsModal = [](QWidget*) {};
     m_board->Form_KeyPress('o');
     QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
@@ -115,8 +116,8 @@ void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
 }
 
 void TestBoardBuzzer::missingFileIsSilent() {
-    modGrabKeys::BoardSettings.BuzzerFile = QCoreApplication::applicationDirPath() + "/no-such-buzzer.wav";
-    m_board = std::make_unique<frmTallyrun>();
+    m_shared.BoardSettings.BuzzerFile = QCoreApplication::applicationDirPath() + "/no-such-buzzer.wav";
+    m_board = std::make_unique<frmTallyrun>(m_shared);
     QVERIFY(m_board->mmcBuzzer->FileName().isEmpty());
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');

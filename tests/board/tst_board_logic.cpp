@@ -114,9 +114,18 @@ struct CalcRow {
 
 class DoCalcTable : public testing::TestWithParam<CalcRow> {};
 
+// The operator key of a table row as the entry records it.
+board::EntryOp opOf(const char* key) {
+    const QLatin1StringView k(key);
+    if (k == "+") return board::EntryOp::Plus;
+    if (k == "-") return board::EntryOp::Minus;
+    if (k == "=") return board::EntryOp::Equals;
+    return board::EntryOp::None;
+}
+
 TEST_P(DoCalcTable, RoundsHalfToEvenAndIsLimitedToItsTarget) {
     const CalcRow& r = GetParam();
-    const qint64 v = board::DoCalc(r.value, QString::fromLatin1(r.op), board::EntryNumber::read(r.text));
+    const qint64 v = board::DoCalc(r.value, opOf(r.op), board::EntryNumber::read(r.text));
     EXPECT_EQ(board::limitTo(v, r.lo, r.hi), r.expected) << r.name;
 }
 

@@ -2,13 +2,14 @@
 // sequences on the real window, the game clock on a replaceable time source, and a short real run.
 
 #include "BoardReader.h"
-#include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
 #include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
 #include <QTimer>
@@ -62,7 +63,7 @@ QString captionsText(const frmTallyrun& b) {
             if (c.caption() >= 0) s += QString::number(c.caption());
         return s;
     };
-    const auto& st = modGrabKeys::BoardSettings;
+    const auto& st = b.boardSettings();
     QString clock;
     for (int i = 1; i <= 4; ++i) {
         if (i == 3) clock += b.Shape2[0]->FillColor() == st.BorderColor ? u':' : u'.';
@@ -97,6 +98,8 @@ private slots:
     void optionsAndStartScreenKeys();
     void clockStartStopBanksTheRun();
     void clockStopWithinFirstTickUsesNothing();
+    void tickPaintsOnlyWhatChanged();
+    void gameChangedOncePerVisibleChange();
     void clockAcrossTheMinuteMark();
     void clockRunsOut();
     void clockIgnoresSystemTimeJumpsAndMidnight();
@@ -110,14 +113,15 @@ private:
     void showBoard();
     void type(const QString& script);
 
+    settings::modGrabKeys m_shared;
     std::unique_ptr<frmTallyrun> m_board;
     FakeTime m_time;
 };
 
 void TestBoard::init() {
-    modGrabKeys::BoardSettings = settings::defaultSettings();
-    modGrabKeys::ShowOptionsModal = nullptr;
-    modGrabKeys::ShowStartScreenModal = nullptr;
+    m_shared.BoardSettings = settings::defaultSettings();
+    m_shared.ShowOptionsModal = nullptr;
+    m_shared.ShowStartScreenModal = nullptr;
     m_time = FakeTime();
     platform::setTimeSource(&m_time);
 }
@@ -128,7 +132,7 @@ void TestBoard::cleanup() {
 }
 
 void TestBoard::showBoard() {
-    m_board = std::make_unique<frmTallyrun>();
+    m_board = std::make_unique<frmTallyrun>(m_shared);
     m_board->show();
     m_board->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_board.get()));
@@ -145,7 +149,7 @@ void TestBoard::type(const QString& script) {
 void TestBoard::freshBoardShowsTenMinutesAndZeros() {
     showBoard();
     const QImage shot = m_board->grab().toImage();
-    const auto& s = modGrabKeys::BoardSettings;
+    const auto& s = m_shared.BoardSettings;
     using namespace BoardReader;
     const QRgb timeLit = platform::toQColor(s.TimeColor).rgb();
     const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
@@ -195,10 +199,10 @@ void TestBoard::layoutMatchesTheDesign() {
 }
 
 void TestBoard::labelsAndCaption() {
-    modGrabKeys::BoardSettings.TitleText = QStringLiteral("City Finals");
-    modGrabKeys::BoardSettings.HomeText = QStringLiteral("Lions");
-    modGrabKeys::BoardSettings.VisitorText = QStringLiteral("Bears");
-    modGrabKeys::BoardSettings.TeamSize = Decimal::fromUnits(365000); // 36.5 -> 36
+    m_shared.BoardSettings.TitleText = QStringLiteral("City Finals");
+    m_shared.BoardSettings.HomeText = QStringLiteral("Lions");
+    m_shared.BoardSettings.VisitorText = QStringLiteral("Bears");
+    m_shared.BoardSettings.TeamSize = Decimal::fromUnits(365000); // 36.5 -> 36
     showBoard();
     QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - City Finals"));
     QCOMPARE(m_board->lblTitle->Caption(), QStringLiteral("City Finals"));
@@ -380,7 +384,7 @@ void TestBoard::keySequences() {
     QFETCH(QString, entryText);
     if (!bindings.isEmpty()) {
         const auto kv = bindings.split(u'=');
-        auto& s = modGrabKeys::BoardSettings;
+        auto& s = m_shared.BoardSettings;
         const qint16 code = qint16(kv[1].toInt());
         if (kv[0] == u"HomeKey")
             s.HomeKey = code;
@@ -414,12 +418,12 @@ void TestBoard::optionsAndStartScreenKeys() {
     int options = 0;
     int start = 0;
     bool keepWhileOpen = true;
-    modGrabKeys::ShowOptionsModal = [&] {
+    m_shared.ShowOptionsModal = [&](QWidget*) {
         ++options;
         keepWhileOpen = m_board->state().KeepKeyFocus;
-        modGrabKeys::BoardSettings.TitleText = QStringLiteral("Changed");
+        m_shared.BoardSettings.TitleText = QStringLiteral("Changed");
     };
-    modGrabKeys::ShowStartScreenModal = [&] { ++start; };
+    m_shared.ShowStartScreenModal = [&](QWidget*) { ++start; };
     showBoard();
     type(QStringLiteral("u{UP}n{LEFT}h+12o"));
     QCOMPARE(options, 1);
@@ -429,21 +433,21 @@ void TestBoard::optionsAndStartScreenKeys() {
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
     QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - Changed"));
     QCOMPARE(m_board->state().EntryText, QStringLiteral("12"));
-    QCOMPARE(m_board->state().EntryMode, QStringLiteral("Home"));
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Home);
     type(QStringLiteral("{ESC}"));
     QCOMPARE(start, 1);
     // Without an options dialog or a start screen installed, the two keys do nothing at all.
-    modGrabKeys::ShowOptionsModal = nullptr;
-    modGrabKeys::ShowStartScreenModal = nullptr;
+    m_shared.ShowOptionsModal = nullptr;
+    m_shared.ShowStartScreenModal = nullptr;
     type(QStringLiteral("u{UP}o{ESC}"));
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B** N--"));
     QVERIFY(m_board->state().KeepKeyFocus);
-    modGrabKeys::ShowOptionsModal = [&] { ++options; };
+    m_shared.ShowOptionsModal = [&](QWidget*) { ++options; };
     // "O" is not "o"; a bonus key on "o" takes the key from the options.
-    modGrabKeys::BoardSettings.BonusKey = 'o';
+    m_shared.BoardSettings.BonusKey = 'o';
     type(QStringLiteral("Oo"));
     QCOMPARE(options, 1);
-    QCOMPARE(m_board->state().EntryMode, QStringLiteral("Bonus"));
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
 }
 
 void TestBoard::clockStartStopBanksTheRun() {
@@ -476,6 +480,92 @@ void TestBoard::clockStopWithinFirstTickUsesNothing() {
     type(QStringLiteral("s"));
     QCOMPARE(m_board->state().UsedBefore, Decimal(2));
     QCOMPARE(captionsText(*m_board), QStringLiteral("9:58 H0 V0 P0 B-- N--"));
+}
+
+namespace {
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    void watch(QObject* o) {
+        paints[o] = 0;
+        o->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints[o];
+        return false;
+    }
+    void reset() {
+        for (auto& n : paints)
+            n = 0;
+    }
+};
+
+} // namespace
+
+void TestBoard::tickPaintsOnlyWhatChanged() {
+    showBoard();
+    PaintCounter counter;
+    for (int i = 1; i <= 4; ++i)
+        counter.watch(m_board->Time[i].control());
+    counter.watch(m_board->Shape2[0]);
+    const auto flush = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QApplication::processEvents();
+    };
+    type(QStringLiteral("s"));
+    flush();
+    counter.reset();
+    // 10:00 -> still 10:00 after 0.3 s (rounded half to even): nothing visible, nothing painted.
+    m_time.advance(300);
+    m_board->tmrClock1_Timer();
+    flush();
+    for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
+        QCOMPARE(it.value(), 0);
+    // 9:59: every clock cell changes, each is painted once; the colon stays as it is.
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    flush();
+    QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("9:59"));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(counter.paints.value(m_board->Time[i].control()), 1);
+    QCOMPARE(counter.paints.value(m_board->Shape2[0]), 0);
+    // 9:58: only the units cell.
+    counter.reset();
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    flush();
+    QCOMPARE(counter.paints.value(m_board->Time[4].control()), 1);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(counter.paints.value(m_board->Time[i].control()), 0);
+}
+
+void TestBoard::gameChangedOncePerVisibleChange() {
+    showBoard();
+    QSignalSpy changed(m_board.get(), &frmTallyrun::gameChanged);
+    const struct {
+        const char* keys;
+        int emitted;
+    } rows[] = {
+        {"h+2{ENTER}", 1}, {"h+0{ENTER}", 0}, {"v=5{ENTER}", 1}, {"p+1{ENTER}", 1}, {"u{LEFT}", 1},
+        {"u{LEFT}", 0},    {"n{RIGHT}", 1},   {"t5{ENTER}", 1},  {"r", 1},          {"h+", 0},
+        {"{ENTER}", 0},    {" ", 0},          {"s", 1},          {"s", 1},
+    };
+    for (const auto& row : rows) {
+        changed.clear();
+        type(QString::fromLatin1(row.keys));
+        QVERIFY2(changed.count() == row.emitted, row.keys);
+    }
+    // A running clock tells of every change of what it shows, and of nothing else.
+    type(QStringLiteral("s"));
+    changed.clear();
+    m_time.advance(300);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(changed.count(), 0);
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestBoard::clockAcrossTheMinuteMark() {
@@ -607,7 +697,7 @@ void TestBoard::largeDisplayReadsBack() {
     QTRY_COMPARE(m_board->size(), client);
     // Cells scale with the height, positions with the width: read every digit where it now is.
     const QImage shot = m_board->grab().toImage();
-    const auto& s = modGrabKeys::BoardSettings;
+    const auto& s = m_shared.BoardSettings;
     using namespace BoardReader;
     const QRgb scoreLit = platform::toQColor(s.ScoreColor).rgb();
     QCOMPARE(readClock(shot, *m_board, platform::toQColor(s.TimeColor).rgb(),

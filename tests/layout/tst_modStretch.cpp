@@ -34,6 +34,7 @@ struct TestWindow {
     platform::TextBox* text = nullptr;
     QPushButton* button = nullptr;
     QTimer* timer = nullptr;
+    layout::modStretch::Snapshot snap;
 
     TestWindow() {
         form.setOuterSize(9600, 7200);
@@ -72,8 +73,10 @@ struct TestWindow {
 
     void resizeOuter(double w, double h) {
         form.setOuterSize(w, h);
-        StretchControls(form);
+        StretchControls(form, snap);
     }
+
+    void record() { snap = RecordSizes(form); }
 
     // Everything the layout may touch, for before/after comparisons.
     QString geometry() const {
@@ -115,8 +118,8 @@ private slots:
 
 void TestStretch::recordsKnownKindsInOrder() {
     TestWindow w;
-    RecordSizes(w.form);
-    const auto& s = layout::modStretch::snapshot();
+    w.record();
+    const auto& s = w.snap;
     QCOMPARE(s.DesignWidth, 9600);
     QCOMPARE(s.DesignHeight, 7200);
     QCOMPARE(s.ControlSizes.size(), w.form.Controls().size() + 1);
@@ -140,7 +143,7 @@ void TestStretch::recordsKnownKindsInOrder() {
 
 void TestStretch::backToTheSnapshotSize() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(9600, 7200);
     const QString atDesign = w.geometry();
     w.resizeOuter(14400, 9000);
@@ -152,7 +155,7 @@ void TestStretch::backToTheSnapshotSize() {
 
 void TestStretch::manyResizesDoNotDrift() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(12345, 8765);
     const QString once = w.geometry();
     for (int i = 0; i < 25; ++i)
@@ -163,7 +166,7 @@ void TestStretch::manyResizesDoNotDrift() {
 
 void TestStretch::workedExampleAtOneAndAHalf() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(9600, 10800);
     QCOMPARE(w.label->FontSize(), 42.0);
     QCOMPARE(prop(w.cell, "LightDiameter"), 330.0);
@@ -185,7 +188,7 @@ void TestStretch::scales() {
     QFETCH(double, outerWidth);
     QFETCH(double, outerHeight);
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(outerWidth, outerHeight);
     const double rx = w.form.OuterWidth() / 9600;
     const double ry = w.form.OuterHeight() / 7200;
@@ -206,7 +209,7 @@ void TestStretch::scales() {
 
 void TestStretch::wideOnlyLeavesFontsAndLights() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(19200, 7200);
     QCOMPARE(w.label->Left(), 480.0);
     QCOMPARE(w.label->Width(), 18030.0);
@@ -219,7 +222,7 @@ void TestStretch::wideOnlyLeavesFontsAndLights() {
 
 void TestStretch::valuesBelowOneBecomeOne() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.resizeOuter(4800, 3600);
     QCOMPARE(w.tiny->Width(), 1.0);
     QCOMPARE(w.tiny->Height(), 1.0);
@@ -228,19 +231,19 @@ void TestStretch::valuesBelowOneBecomeOne() {
 
 void TestStretch::minimisedWindowIsLeftAlone() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     w.form.setWindowState(Qt::WindowMinimized);
     const QString before = w.geometry();
     w.resizeOuter(19200, 14400);
     QCOMPARE(w.geometry(), before);
     w.form.setWindowState(Qt::WindowNoState);
-    StretchControls(w.form);
+    StretchControls(w.form, w.snap);
     QCOMPARE(w.label->FontSize(), 56.0);
 }
 
 void TestStretch::unknownKindsKeepTheirPlace() {
     TestWindow w;
-    RecordSizes(w.form);
+    w.record();
     const QRect text = w.text->geometry();
     const QRect button = w.button->geometry();
     w.resizeOuter(19200, 14400);
@@ -254,26 +257,26 @@ void TestStretch::largeDisplayDoesNotOverflow() {
     TestWindow w;
     w.form.resize(3840, 2160);
     w.label->Move(1440, 540, 54090, 2700);
-    RecordSizes(w.form);
-    QCOMPARE(layout::modStretch::snapshot().DesignWidth, 57720);
-    QCOMPARE(layout::modStretch::snapshot().ControlSizes[0].Width, 54090);
+    w.record();
+    QCOMPARE(w.snap.DesignWidth, 57720);
+    QCOMPARE(w.snap.ControlSizes[0].Width, 54090);
     w.form.resize(1920, 1080);
-    StretchControls(w.form);
+    StretchControls(w.form, w.snap);
     QCOMPARE(w.label->Width(), 54090 * (w.form.OuterWidth() / 57720));
     QVERIFY(w.label->Width() > 27000);
     w.form.resize(3840, 2160);
-    StretchControls(w.form);
+    StretchControls(w.form, w.snap);
     QCOMPARE(w.label->Width(), 54090.0);
 }
 
 void TestStretch::emptyWindow() {
     Form empty;
     empty.setOuterSize(9600, 7200);
-    RecordSizes(empty);
-    QCOMPARE(layout::modStretch::snapshot().ControlSizes.size(), 1);
+    const layout::modStretch::Snapshot snap = RecordSizes(empty);
+    QCOMPARE(snap.ControlSizes.size(), 1);
     empty.setOuterSize(19200, 14400);
-    StretchControls(empty); // nothing to do, nothing breaks
-    QVERIFY(layout::modStretch::snapshot().ControlSizes[0].Ctl.isNull());
+    StretchControls(empty, snap); // nothing to do, nothing breaks
+    QVERIFY(snap.ControlSizes[0].Ctl.isNull());
     QCOMPARE(layout::modStretch::AtLeastOne(0.25), 1.0);
     QCOMPARE(layout::modStretch::AtLeastOne(1.5), 1.5);
 }

@@ -5,9 +5,9 @@
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --game plays a few
 // commands first: scores 105 and 57, period 3, clock 12:50, home bonus and visitor possession.
 
-#include "app/modGrabKeys.h"
 #include "board/frmTallyrun.h"
 #include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -17,9 +17,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString out = args.value(0, QStringLiteral("board.png"));
-    modGrabKeys::BoardSettings = settings::defaultSettings();
+    settings::modGrabKeys shared{settings::defaultSettings()};
 
-    board::frmTallyrun board;
+    board::frmTallyrun board(shared);
     board.show();
     for (const QString& a : args) {
         const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(a);
