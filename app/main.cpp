@@ -6,6 +6,7 @@
 #include "settings/modGrabKeys.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -18,9 +19,16 @@ int main(int argc, char* argv[]) {
     settings::modGrabKeys shared;
     settings::LoadSettings(shared.BoardSettings);
 
-    // The board lives from its first showing to the end of the program.
-    auto* board = new board::frmTallyrun(shared);
-    board->setAttribute(Qt::WA_DeleteOnClose);
-    board->show();
+    // The board lives from its first showing to the end of the program; closing it ends the program.
+    QPointer<board::frmTallyrun> boardWindow;
+    shared.ShowBoard = [&] {
+        if (!boardWindow) {
+            boardWindow = new board::frmTallyrun(shared);
+            boardWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        boardWindow->show();
+        boardWindow->activateWindow();
+    };
+    shared.ShowBoard();
     return app.exec();
 }

@@ -27,6 +27,9 @@ struct modGrabKeys {
     qint16 KeyCurrent = 0;
     qint16 ChosenKey = 0;
 
+    /// Shows the board, creating it on first use; later calls bring the one board back.
+    /// Empty: there is no board to show.
+    std::function<void()> ShowBoard;
     /// Shows the options dialog modally over `owner` and returns when it has closed (OK or Cancel).
     /// Empty: there is no options dialog, and asking for it does nothing.
     std::function<void(QWidget* owner)> ShowOptionsModal;
