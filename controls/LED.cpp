@@ -1,13 +1,14 @@
 #include "LED.h"
 
 #include "Library.h"
-#include "LightSprites.h"
 #include "TypeLibrary.h"
 #include "platform/ControlError.h"
 #include "platform/Numeric.h"
 #include "platform/PropertyBag.h"
 #include "platform/Twips.h"
 
+#include <QCache>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -20,8 +21,10 @@ using platform::ControlError;
 using platform::ErrorCode;
 using platform::mul16;
 using platform::mul32;
+using platform::OleColor;
 using platform::sub16;
 using platform::sub32;
+using platform::TwipsPerPixel;
 
 namespace {
 
@@ -35,6 +38,10 @@ constexpr qint32 DefaultBackColor = 0;
 constexpr qint32 DefaultLitColor = 255;
 constexpr qint32 DefaultUnlitColor = 0;
 
+// The template light of the design: red, 120 x 120 at (360, 360), never shown.
+constexpr OleColor TemplateColor = 0x000000FF;
+constexpr qint32 TemplatePlace = 360;
+
 // Segments of each digit, in the order they are lit; 0 ends a list.
 constexpr int DigitSegments[10][8] = {
     {1, 2, 3, 4, 5, 7, 0}, {3, 4, 0},       {2, 3, 6, 5, 7, 0},
@@ -43,35 +50,96 @@ constexpr int DigitSegments[10][8] = {
     {1, 3, 4, 5, 6, 7, 0},
 };
 
-int lightIndex(int r, int c) {
-    return (r - 1) * LED::Columns + c;
+constexpr quint64 AllLights = (quint64(1) << LED::LightCount) - 1;
+
+// Light n (1..63) stands at row (n - 1) / 7 and column (n - 1) % 7, counted from 0.
+constexpr int rowOf(int n) {
+    return (n - 1) / LED::Columns;
+}
+constexpr int columnOf(int n) {
+    return (n - 1) % LED::Columns;
 }
 
-// Every assignment ends in exactly one update(), also when it fails half-way: whatever changed
-// before the failure (lights already placed, a new size) must be shown, and a change of many lights
-// is still one repaint.
-class RepaintOnExit {
-public:
-    explicit RepaintOnExit(QWidget* widget) : m_widget(widget) {}
-    ~RepaintOnExit() { m_widget->update(); }
-    RepaintOnExit(const RepaintOnExit&) = delete;
-    RepaintOnExit& operator=(const RepaintOnExit&) = delete;
+bool fits16(qint32 value) {
+    return value >= -32768 && value <= 32767;
+}
 
-private:
-    QWidget* m_widget;
+// The grid's index test covers rows 0 to 9 and columns 0 to 7; row 0 and column 0 pass it but hold
+// no light.
+void setLit(qint32 row, qint32 column, quint64& lit) {
+    if (row < 0 || row > LED::Rows || column < 0 || column > LED::Columns)
+        throw ControlError(ErrorCode::SubscriptOutOfRange);
+    if (row > 0 && column > 0) lit |= quint64(1) << ((row - 1) * LED::Columns + column - 1);
+}
+
+// The pictures of cells at device resolution, shared by all cells: the board's clock cells show the
+// same ten characters in the same size and colours, so after a minute every tick only copies pixels.
+// A picture depends on nothing but its key.
+struct PictureKey {
+    quint64 lit;
+    QRgb litColor;
+    QRgb unlitColor;
+    QRgb surface;
+    qint16 diameter;
+    qint16 pitch;
+    QSize pixels;  // the picture's size in device pixels
+    qint32 scale;  // device pixels per logical pixel, in 1/4096
+    qint32 phaseX; // where the control's corner falls inside the first device pixel, in 1/64
+    qint32 phaseY;
+    bool operator==(const PictureKey&) const = default;
 };
 
+size_t qHash(const PictureKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.lit, k.litColor, k.unlitColor, k.surface, k.diameter, k.pitch, k.pixels.width(),
+                      k.pixels.height(), k.scale, k.phaseX, k.phaseY);
+}
+
+constexpr int PhaseSteps = 64; // finer offsets than a 64th of a device pixel change no pixel
+constexpr int ScaleSteps = 4096;
+// The cache's bound in bytes; a picture above an eighth of it is painted directly every time (a
+// cell blown up far beyond any screen, say).
+constexpr qsizetype MaxPictureBytes = 32 * 1024 * 1024;
+
+QCache<PictureKey, QImage>& pictures() {
+    static QCache<PictureKey, QImage> cache(MaxPictureBytes);
+    return cache;
+}
+
 } // namespace
+
+bool LED::Character::looksLike(const Character& other) const {
+    return lit == other.lit && (lit == 0 || litColor == other.litColor) &&
+           (lit == AllLights || unlitColor == other.unlitColor);
+}
+
+// Taken at the start of every assignment: at its end, also when it fails half-way, one update() if
+// a light or the surface looks different. Whatever changed before a failure (lights already placed)
+// is shown, and a change of many lights is one repaint. A new size repaints through the widget's
+// own resize.
+class LED::RepaintIfChanged {
+public:
+    explicit RepaintIfChanged(LED& led)
+        : m_led(led), m_surface(led.m_surface), m_shown(led.m_shown), m_arrangement(led.m_arrangement) {}
+    ~RepaintIfChanged() {
+        if (m_led.m_surface != m_surface || m_led.m_arrangement != m_arrangement ||
+            !m_led.m_shown.looksLike(m_shown))
+            m_led.update();
+    }
+    RepaintIfChanged(const RepaintIfChanged&) = delete;
+    RepaintIfChanged& operator=(const RepaintIfChanged&) = delete;
+
+private:
+    LED& m_led;
+    OleColor m_surface;
+    Character m_shown;
+    quint32 m_arrangement;
+};
 
 LED::LED(QWidget* parent) : platform::Control(parent) {
     Library::instanceCreated();
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Creation: the 63 lights are copies of the template, made visible; then the initial values
-    // (already in the members), the arrangement and the character 0.
-    for (int n = 1; n <= LightCount; ++n) {
-        m_lights[n] = m_lights[0];
-        m_lights[n].visible = true;
-    }
+    // Creation: the initial values are already in the members; then the arrangement and the
+    // character 0.
     ArrangeLights();
     showCaption(0);
 }
@@ -87,17 +155,16 @@ const platform::ClassInfo* LED::classInfo() const {
 void LED::InitProperties() {}
 
 void LED::ReadProperties(const platform::PropertyBag& bag) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_caption = platform::toInt16(bag.ReadProperty("DigitC", DefaultCaption));
     m_lightDiameter = platform::toInt16(bag.ReadProperty("LightD", DefaultDiameter));
     m_lightSpacing = platform::toInt16(bag.ReadProperty("Spacing", DefaultSpacing));
     m_digitWidth = platform::toInt16(bag.ReadProperty("DigitW", DefaultWidth));
     m_digitHeight = platform::toInt16(bag.ReadProperty("DigitH", DefaultHeight));
-    setBackColor(platform::toInt32(bag.ReadProperty("BColor", DefaultBackColor)));
+    giveSurface(platform::toInt32(bag.ReadProperty("BColor", DefaultBackColor)));
     m_litColor = platform::toInt32(bag.ReadProperty("OnColor", DefaultLitColor));
     m_unlitColor = platform::toInt32(bag.ReadProperty("OffColor", DefaultUnlitColor));
-    m_lights[0].width = m_lightDiameter;
-    m_lights[0].height = m_lightDiameter;
+    m_templateDiameter = m_lightDiameter;
     showCaption(m_caption);
     ArrangeLights();
 }
@@ -114,62 +181,84 @@ void LED::WriteProperties(platform::PropertyBag& bag) const {
 }
 
 void LED::setDigitHeight(qint32 value) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_digitHeight = platform::toInt16(double(value));
     resizeToCharacter();
     showCaption(m_caption);
 }
 
 void LED::setDigitWidth(qint32 value) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_digitWidth = platform::toInt16(double(value));
     resizeToCharacter();
     showCaption(m_caption);
 }
 
 void LED::setCaption(qint16 value) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     showCaption(value);
 }
 
 void LED::setLightDiameter(const QVariant& value) {
     const qint16 diameter = platform::toInt16(value);
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_lightDiameter = diameter;
     ArrangeLights();
 }
 
 void LED::setLightSpacing(const QVariant& value) {
     const qint16 spacing = platform::toInt16(value);
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_lightSpacing = spacing;
     ArrangeLights();
 }
 
 void LED::setBackColor(qint32 value) {
-    m_backColor = value;
-    m_surface = value;
-    update();
+    RepaintIfChanged repaint(*this);
+    giveSurface(value);
 }
 
 void LED::setLitColor(qint32 value) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_litColor = value;
     showCaption(m_caption);
 }
 
 void LED::setUnlitColor(qint32 value) {
-    RepaintOnExit repaint(this);
+    RepaintIfChanged repaint(*this);
     m_unlitColor = value;
     showCaption(m_caption);
 }
 
 QVariant LED::InitiateLEDS() {
-    RepaintOnExit repaint(this);
-    m_lights[0].width = m_lightDiameter;
-    m_lights[0].height = m_lightDiameter;
+    RepaintIfChanged repaint(*this);
+    m_templateDiameter = m_lightDiameter;
     placeLights();
     return {};
+}
+
+LED::Light LED::shpPixel(int n) const {
+    if (n == 0)
+        return {TemplatePlace, TemplatePlace, m_templateDiameter, m_templateDiameter, false, TemplateColor};
+    if (n < 0 || n > LightCount) return {};
+    const Placement& p = placementOf(n);
+    const bool lit = (m_shown.lit >> (n - 1)) & 1;
+    return {columnOf(n) * p.pitch,
+            rowOf(n) * p.pitch,
+            p.diameter,
+            p.diameter,
+            true,
+            lit ? m_shown.litColor : m_shown.unlitColor};
+}
+
+bool LED::isLit(int r, int c) const {
+    if (r < 1 || r > Rows || c < 1 || c > Columns) return false;
+    return (m_shown.lit >> ((r - 1) * Columns + c - 1)) & 1;
+}
+
+void LED::giveSurface(OleColor color) {
+    m_backColor = color;
+    m_surface = color;
 }
 
 void LED::ArrangeLights() {
@@ -179,18 +268,35 @@ void LED::ArrangeLights() {
 
 void LED::placeLights() {
     const qint16 pitch = add16(m_lightDiameter, m_lightSpacing);
-    // An overflow stops the loop where it happens; the lights placed before it keep their places.
-    for (int r = 1; r <= Rows; ++r) {
-        for (int c = 1; c <= Columns; ++c) {
-            Light& light = m_lights[lightIndex(r, c)];
-            const qint16 left = mul16(c - 1, pitch);
-            const qint16 top = mul16(r - 1, pitch);
-            light.left = left;
-            light.top = top;
-            light.width = m_lightDiameter;
-            light.height = m_lightDiameter;
-        }
+    // Row by row, as the design places them: the first light whose left or top edge leaves 16 bits
+    // stops the placing with an overflow; the lights before it have their new places, the others
+    // keep their old ones.
+    int placed = 0;
+    while (placed < LightCount && fits16(columnOf(placed + 1) * pitch) && fits16(rowOf(placed + 1) * pitch))
+        ++placed;
+    place({m_lightDiameter, pitch, placed});
+    if (placed < LightCount) throw ControlError(ErrorCode::Overflow);
+}
+
+void LED::place(const Placement& placement) {
+    // Only a placement that moves or resizes a light is kept (and counts as a change).
+    bool moves = m_placements.empty();
+    int from = 1;
+    for (const Placement& p : m_placements) {
+        if (from > placement.count) break;
+        if (p.diameter != placement.diameter || p.pitch != placement.pitch) moves = true;
+        from = p.count + 1;
     }
+    if (!moves || placement.count == 0) return;
+    std::erase_if(m_placements, [&](const Placement& p) { return p.count <= placement.count; });
+    m_placements.insert(m_placements.begin(), placement);
+    ++m_arrangement;
+}
+
+const LED::Placement& LED::placementOf(int n) const {
+    for (const Placement& p : m_placements)
+        if (p.count >= n) return p;
+    return m_placements.back(); // not reached: the oldest placement covers all lights
 }
 
 void LED::resizeToCharacter() {
@@ -203,22 +309,16 @@ void LED::resizeToCharacter() {
 
 void LED::showCaption(qint16 value) {
     m_caption = value;
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= Columns; ++c)
-            m_litGrid[r][c] = false;
+    LitLights lit = 0;
     if (value >= 0 && value <= 9)
         for (const int* s = DigitSegments[value]; *s; ++s)
-            LightSegment(qint16(*s));
-    repaintCharacter();
+            LightSegment(qint16(*s), lit);
+    // Every light takes its colour, as the design does on every assignment; whether that looks any
+    // different is for the repaint to tell.
+    m_shown = {lit, m_litColor, m_unlitColor};
 }
 
-void LED::setLit(qint32 row, qint32 column) {
-    if (row < 0 || row > Rows || column < 0 || column > Columns)
-        throw ControlError(ErrorCode::SubscriptOutOfRange);
-    m_litGrid[row][column] = true;
-}
-
-void LED::LightSegment(qint16 segment) {
+void LED::LightSegment(qint16 segment, LitLights& lit) const {
     const qint16 w = m_digitWidth;
     const qint16 h = m_digitHeight;
     const qint16 m = platform::toInt16(h / 2.0 + 0.5); // the middle row, shared by both halves
@@ -228,41 +328,35 @@ void LED::LightSegment(qint16 segment) {
     switch (segment) {
     case 1: // upper left
         for (qint32 r = 1; r <= m; ++r)
-            setLit(r, 1);
+            setLit(r, 1, lit);
         break;
     case 2: // lower left
         for (qint32 r = m, end = lowerEnd(); r <= end; ++r)
-            setLit(r, 1);
+            setLit(r, 1, lit);
         break;
     case 3: // upper right
         for (qint32 r = 1; r <= m; ++r)
-            setLit(r, w);
+            setLit(r, w, lit);
         break;
     case 4: // lower right
         for (qint32 r = m, end = lowerEnd(); r <= end; ++r)
-            setLit(r, w);
+            setLit(r, w, lit);
         break;
     case 5: // top
         for (qint32 c = 1; c <= w; ++c)
-            setLit(1, c);
+            setLit(1, c, lit);
         break;
     case 6: // middle
         for (qint32 c = 1; c <= w; ++c)
-            setLit(m, c);
+            setLit(m, c, lit);
         break;
     case 7: // bottom
         for (qint32 c = 1; c <= w; ++c)
-            setLit(h, c);
+            setLit(h, c, lit);
         break;
     default:
         break;
     }
-}
-
-void LED::repaintCharacter() {
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= Columns; ++c)
-            m_lights[lightIndex(r, c)].fill = m_litGrid[r][c] ? m_litColor : m_unlitColor;
 }
 
 void LED::Show() {
@@ -275,75 +369,90 @@ void LED::Show() {
 
 void LED::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    if (paintPicture(p)) return;
+    // Directly, in twips on top of whatever transform the painter has: a turned or sheared target
+    // (a preview, a printout), a cell far larger than any screen, or lights left half-placed by an
+    // overflow.
     p.fillRect(event->rect(), platform::toQColor(m_surface));
+    p.scale(1.0 / TwipsPerPixel, 1.0 / TwipsPerPixel);
+    paintLights(p, QRectF(platform::twips(event->rect().x()), platform::twips(event->rect().y()),
+                          platform::twips(event->rect().width()), platform::twips(event->rect().height())));
+}
 
-    // Lights are copied from ready-drawn discs at whole device pixels, each disc drawn at the light's
-    // own sub-pixel offset, so the result looks as if every circle had been drawn directly: round,
-    // antialiased, evenly spaced and sharp at any device pixel ratio. That needs a painter that only
-    // scales and moves; anything else (a rotated or sheared target) draws the circles as shapes.
-    const QTransform toDevice = p.deviceTransform();
-    const double scale = toDevice.m11();
-    if (toDevice.type() > QTransform::TxScale || !qFuzzyCompare(scale, toDevice.m22()) || scale <= 0) {
-        paintLightsAsShapes(p, event->rect());
-        return;
-    }
-    const QRectF area = toDevice.mapRect(QRectF(event->rect()));
-    p.setWorldTransform(toDevice.inverted()); // from here on, coordinates are device pixels
+// The lights in twips, antialiased; the painter's transform takes them to the device, so they are
+// as sharp as the device allows at any device pixel ratio.
+void LED::paintLights(QPainter& p, const QRectF& area) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-
-    const double twipsToDevice = scale / platform::TwipsPerPixel;
-    // A cell shows two colours; resolve them (system colours go through the palette) once a paint.
-    platform::OleColor lastFill = 0;
-    QRgb lastRgb = 0;
-    bool resolved = false;
+    const QColor lit = platform::toQColor(m_shown.litColor);
+    const QColor unlit = platform::toQColor(m_shown.unlitColor);
     for (int n = 1; n <= LightCount; ++n) {
-        const Light& light = m_lights[n];
-        if (!light.visible || light.width <= 0) continue;
-        const double diameter = light.width * twipsToDevice;
-        const double x = toDevice.dx() + light.left * twipsToDevice;
-        const double y = toDevice.dy() + light.top * twipsToDevice;
-        if (x >= area.right() || y >= area.bottom() || x + diameter <= area.left() ||
-            y + diameter <= area.top())
-            continue; // outside the control or the area being painted
-        if (!resolved || light.fill != lastFill) {
-            lastFill = light.fill;
-            lastRgb = platform::toQColor(light.fill).rgb();
-            resolved = true;
-        }
-        if (diameter > LightSprites::MaxDiameter) {
-            p.setBrush(QColor::fromRgb(lastRgb));
-            p.drawEllipse(QRectF(x, y, diameter, diameter));
-            continue;
-        }
-        double left = std::floor(x);
-        double top = std::floor(y);
-        int phaseX = int(std::lround((x - left) * LightSprites::Phases));
-        int phaseY = int(std::lround((y - top) * LightSprites::Phases));
-        if (phaseX == LightSprites::Phases) {
-            phaseX = 0;
-            left += 1;
-        }
-        if (phaseY == LightSprites::Phases) {
-            phaseY = 0;
-            top += 1;
-        }
-        p.drawImage(QPointF(left, top), LightSprites::shared().sprite(diameter, lastRgb, phaseX, phaseY));
+        const Placement& placement = placementOf(n);
+        if (placement.diameter <= 0) continue;
+        const QRectF disc(columnOf(n) * placement.pitch, rowOf(n) * placement.pitch, placement.diameter,
+                          placement.diameter);
+        if (!disc.intersects(area)) continue;
+        p.setBrush((m_shown.lit >> (n - 1)) & 1 ? lit : unlit);
+        p.drawEllipse(disc);
     }
 }
 
-void LED::paintLightsAsShapes(QPainter& p, const QRect& area) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const double scale = 1.0 / platform::TwipsPerPixel;
-    for (int n = 1; n <= LightCount; ++n) {
-        const Light& light = m_lights[n];
-        if (!light.visible || light.width <= 0) continue;
-        const QRectF r(light.left * scale, light.top * scale, light.width * scale, light.height * scale);
-        if (!r.intersects(area)) continue;
-        p.setBrush(platform::toQColor(light.fill));
-        p.drawEllipse(r);
+// The cell as one picture at device resolution, made once per character, geometry, colours, size,
+// device pixel ratio and sub-pixel position, and copied to whole device pixels. That needs a
+// painter that only scales and moves, and one placement for all lights.
+bool LED::paintPicture(QPainter& p) {
+    const QTransform toDevice = p.deviceTransform();
+    const double scale = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, toDevice.m22()) ||
+        m_placements.size() != 1)
+        return false;
+    double left = std::floor(toDevice.dx());
+    double top = std::floor(toDevice.dy());
+    int phaseX = int(std::lround((toDevice.dx() - left) * PhaseSteps));
+    int phaseY = int(std::lround((toDevice.dy() - top) * PhaseSteps));
+    if (phaseX == PhaseSteps) {
+        phaseX = 0;
+        left += 1;
     }
+    if (phaseY == PhaseSteps) {
+        phaseY = 0;
+        top += 1;
+    }
+    const double dx = double(phaseX) / PhaseSteps;
+    const double dy = double(phaseY) / PhaseSteps;
+    const QSize pixels(int(std::ceil(dx + width() * scale)), int(std::ceil(dy + height() * scale)));
+    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    if (bytes > MaxPictureBytes / 8) return false;
+    if (pixels.isEmpty()) return true;
+
+    const QRgb surface = platform::toQColor(m_surface).rgb();
+    const Placement& placement = m_placements.front();
+    const PictureKey key{m_shown.lit,
+                         platform::toQColor(m_shown.litColor).rgb(),
+                         platform::toQColor(m_shown.unlitColor).rgb(),
+                         surface,
+                         placement.diameter,
+                         placement.pitch,
+                         pixels,
+                         qint32(std::lround(scale * ScaleSteps)),
+                         phaseX,
+                         phaseY};
+    QImage* picture = pictures().object(key);
+    if (!picture) {
+        picture = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture->fill(surface);
+        QPainter painter(picture);
+        painter.translate(dx, dy);
+        painter.scale(scale / TwipsPerPixel, scale / TwipsPerPixel);
+        paintLights(painter, QRectF(0, 0, platform::twips(width()), platform::twips(height())));
+        painter.end();
+        pictures().insert(key, picture, bytes);
+    }
+    p.save();
+    p.setWorldTransform(toDevice.inverted()); // from here on, coordinates are device pixels
+    p.drawImage(QPointF(left, top), *picture);
+    p.restore();
+    return true;
 }
 
 } // namespace glowcell

@@ -6,7 +6,7 @@
 
 #include <QVariant>
 
-#include <array>
+#include <vector>
 
 class QPainter;
 
@@ -19,9 +19,10 @@ namespace glowcell {
 /// LightSpacing between them, no margin. All 63 lights of the largest grid (7 x 9) always exist;
 /// those beyond the character lie outside the control and are clipped away.
 ///
-/// Setters store and schedule one repaint (a single update() however many lights change); errors of the
-/// conversions, of the 16-bit arithmetic and of the grid's index test are thrown as platform::ControlError,
-/// which the dispatch layer hands back to whoever set the property.
+/// Every assignment gives every light its colour; it asks for a repaint (one, however many lights
+/// change) only when a light or the surface now looks different, also when it fails half-way. Errors
+/// of the conversions, of the 16-bit arithmetic and of the grid's index test are thrown as
+/// platform::ControlError, which the dispatch layer hands back to whoever set the property.
 class LED_EXPORT LED : public platform::Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "LED")
@@ -44,14 +45,15 @@ public:
     static constexpr int Columns = 7;
     static constexpr int LightCount = Rows * Columns;
 
-    /// One light element: a filled circle at a place in twips.
+    /// One light element as the design's indexed array shpPixel(0..63) describes it: a filled circle
+    /// at a place in twips.
     struct Light {
-        qint32 left = 360;
-        qint32 top = 360;
-        qint32 width = 120;
-        qint32 height = 120;
+        qint32 left = 0;
+        qint32 top = 0;
+        qint32 width = 0;
+        qint32 height = 0;
         bool visible = false;
-        platform::OleColor fill = 0x000000FF;
+        platform::OleColor fill = 0;
     };
 
     explicit LED(QWidget* parent = nullptr);
@@ -82,10 +84,10 @@ public:
     /// Places all 63 lights and sizes the template; leaves the control's size alone.
     Q_INVOKABLE QVariant InitiateLEDS();
 
-    /// Light n (0 is the hidden template; 1 to 63 stand for row r, column c as (r - 1) * 7 + c).
-    const Light& shpPixel(int n) const { return m_lights.at(n); }
-    /// Whether the light at row r (1..9), column c (1..7) is lit in the current character.
-    bool isLit(int r, int c) const { return m_litGrid[r][c]; }
+    /// Light n: 0 is the hidden template; 1 to 63 stand for row r, column c as (r - 1) * 7 + c.
+    Light shpPixel(int n) const;
+    /// Whether the light at row r (1..9), column c (1..7) is lit in the character shown.
+    bool isLit(int r, int c) const;
     /// The colour the surface shows between and around the lights.
     platform::OleColor surfaceColor() const { return m_surface; }
 
@@ -94,14 +96,40 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Lights as bits: bit n - 1 stands for light n.
+    using LitLights = quint64;
+
+    /// The character the lights show: which are lit, and the two colours they were given.
+    struct Character {
+        LitLights lit = 0;
+        platform::OleColor litColor = 0;
+        platform::OleColor unlitColor = 0;
+        /// Whether two characters look the same: a colour no light shows does not count.
+        bool looksLike(const Character& other) const;
+    };
+
+    /// Where lights 1 to `count` stand: light (r - 1) * 7 + c at ((c - 1) * pitch, (r - 1) * pitch),
+    /// `diameter` across. A placement that overflowed half-way covers only the lights it reached;
+    /// those after them keep what an earlier placement gave them.
+    struct Placement {
+        qint16 diameter = 0;
+        qint16 pitch = 0;
+        int count = 0;
+        bool operator==(const Placement&) const = default;
+    };
+
+    class RepaintIfChanged;
+
     void ArrangeLights();
     void placeLights();
-    void LightSegment(qint16 segment);
+    void LightSegment(qint16 segment, LitLights& lit) const;
     void resizeToCharacter();
     void showCaption(qint16 value);
-    void repaintCharacter();
-    void setLit(qint32 row, qint32 column);
-    void paintLightsAsShapes(QPainter& painter, const QRect& area);
+    void giveSurface(platform::OleColor color);
+    void place(const Placement& placement);
+    const Placement& placementOf(int n) const;
+    void paintLights(QPainter& painter, const QRectF& areaTwips) const;
+    bool paintPicture(QPainter& painter);
 
     qint16 m_digitWidth = 5;
     qint16 m_digitHeight = 7;
@@ -112,8 +140,13 @@ private:
     platform::OleColor m_litColor = 0x000000FF;
     platform::OleColor m_unlitColor = 0;
     platform::OleColor m_surface = 0; // black in the design
-    bool m_litGrid[10][8] = {};
-    std::array<Light, LightCount + 1> m_lights;
+    qint16 m_templateDiameter = 120;
+    Character m_shown;
+    // Placements in force, the newest first; each covers more lights than the one before it, and
+    // the last covers all 63.
+    std::vector<Placement> m_placements;
+    // Counts the changes of any light's place or size, so that a setter can tell whether one moved.
+    quint32 m_arrangement = 0;
 };
 
 } // namespace glowcell

@@ -39,6 +39,25 @@ constexpr int LineGeometry[8][4] = {
 
 } // namespace
 
+// Taken at the start of every assignment: at its end, also when it fails half-way, one update() if
+// a line or the surface looks different. Whatever changed before a failure (widths, some end
+// points) is shown. A new size repaints through the widget's own resize.
+class ledlines::RepaintIfChanged {
+public:
+    explicit RepaintIfChanged(ledlines& digit)
+        : m_digit(digit), m_surface(digit.m_surface), m_lines(digit.m_lines) {}
+    ~RepaintIfChanged() {
+        if (m_digit.m_surface != m_surface || m_digit.m_lines != m_lines) m_digit.update();
+    }
+    RepaintIfChanged(const RepaintIfChanged&) = delete;
+    RepaintIfChanged& operator=(const RepaintIfChanged&) = delete;
+
+private:
+    ledlines& m_digit;
+    platform::OleColor m_surface;
+    std::array<Line, 8> m_lines;
+};
+
 ledlines::ledlines(QWidget* parent) : platform::Control(parent) {
     Library::instanceCreated();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -64,13 +83,15 @@ const platform::ClassInfo* ledlines::classInfo() const {
 }
 
 void ledlines::ReadProperties(const platform::PropertyBag& bag) {
+    RepaintIfChanged repaint(*this);
     m_caption = platform::toInt16(bag.ReadProperty("DigitC", DefaultCaption));
-    setBackColor(platform::toInt32(bag.ReadProperty("BColor", DefaultBackColor)));
+    m_backColor = platform::toInt32(bag.ReadProperty("BColor", DefaultBackColor));
+    m_surface = m_backColor;
     m_litColor = platform::toInt32(bag.ReadProperty("OnColor", DefaultLitColor));
     m_unlitColor = platform::toInt32(bag.ReadProperty("OffColor", DefaultUnlitColor));
     m_size = platform::toInt16(bag.ReadProperty("DigitSize", DefaultSize));
     m_bufferArea = platform::toInt16(bag.ReadProperty("BufferArea", DefaultBufferArea));
-    UpdateLed();
+    redraw();
 }
 
 void ledlines::WriteProperties(platform::PropertyBag& bag) const {
@@ -83,45 +104,52 @@ void ledlines::WriteProperties(platform::PropertyBag& bag) const {
 }
 
 void ledlines::setLitColor(qint32 value) {
+    RepaintIfChanged repaint(*this);
     m_litColor = value;
-    UpdateLed();
+    redraw();
 }
 
 void ledlines::setBackColor(qint32 value) {
+    RepaintIfChanged repaint(*this);
     m_backColor = value;
     m_surface = value;
-    update();
 }
 
 void ledlines::setCaption(const QVariant& value) {
-    m_caption = platform::toInt16(value);
-    UpdateLed();
+    const qint16 caption = platform::toInt16(value);
+    RepaintIfChanged repaint(*this);
+    m_caption = caption;
+    redraw();
 }
 
 void ledlines::setUnlitColor(qint32 value) {
+    RepaintIfChanged repaint(*this);
     m_unlitColor = value;
-    UpdateLed();
+    redraw();
 }
 
 void ledlines::setSize(qint16 value) {
+    RepaintIfChanged repaint(*this);
     m_size = value;
-    UpdateLed();
+    redraw();
 }
 
 void ledlines::setBufferArea(const QVariant& value) {
-    m_bufferArea = platform::toInt16(value);
-    UpdateLed();
+    const qint16 bufferArea = platform::toInt16(value);
+    RepaintIfChanged repaint(*this);
+    m_bufferArea = bufferArea;
+    redraw();
 }
 
 QVariant ledlines::UpdateLed() {
+    RepaintIfChanged repaint(*this);
+    redraw();
+    return {};
+}
+
+void ledlines::redraw() {
     const qint16 s = m_size;
     const qint16 b = m_bufferArea;
-    // Whatever changed before an overflow (widths, some end points) is shown.
-    struct RepaintOnExit {
-        ledlines* control;
-        ~RepaintOnExit() { control->update(); }
-    } repaint{this};
-
     const qint16 width = add16(platform::toInt16(s / 25.0), 2);
     for (int i = 1; i <= 7; ++i)
         m_lines[i].width = width;
@@ -144,7 +172,6 @@ QVariant ledlines::UpdateLed() {
         for (int i = 1; i <= 7; ++i)
             m_lines[i].color = SegmentTable[m_caption][i - 1] ? m_litColor : m_unlitColor;
     }
-    return {};
 }
 
 void ledlines::Show() {

@@ -13,6 +13,9 @@ namespace glowcell {
 /// A classic seven-segment digit: seven straight lines in LitColor or UnlitColor on a BackColor
 /// surface, scaled by the unit length Size and surrounded by the margin BufferArea. The control
 /// sizes itself to the figure at every redraw (UpdateLed).
+///
+/// Every assignment redraws as the design says; it asks for a repaint (one) only when a line or the
+/// surface now looks different, also when it fails half-way.
 class LED_EXPORT ledlines : public platform::Control {
     Q_OBJECT
     Q_CLASSINFO("Kind", "ledlines")
@@ -29,6 +32,7 @@ public:
         qint16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         qint16 width = 3;
         platform::OleColor color = 0x000000FF;
+        bool operator==(const Line&) const = default;
     };
 
     explicit ledlines(QWidget* parent = nullptr);
@@ -63,6 +67,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    class RepaintIfChanged;
+    void redraw();
+
     qint16 m_caption = 0;
     platform::OleColor m_backColor = 0;
     platform::OleColor m_litColor = 0x000000FF;
