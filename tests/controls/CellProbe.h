@@ -7,7 +7,10 @@
 #include "platform/Dispatch.h"
 #include "platform/PropertyBag.h"
 
+#include <QEvent>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 
 /// What the control tests share: creating controls the way a host does, and reading a cell's
 /// lights back as text that QCOMPARE can show.
@@ -36,6 +39,50 @@ inline int put(QObject* control, const char* name, const QVariant& value) {
 inline QVariant get(QObject* control, const char* name) {
     return platform::Dispatch::GetProperty(control, QString::fromLatin1(name)).value;
 }
+
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+/// Tells how often a control on a shown window has been painted since the last look, without
+/// waiting on a clock: a small marker widget away from the control is made dirty and waited for.
+/// The window paints all that is dirty in one pass, so a repaint the control asked for before the
+/// marker's has been done by the time the marker's has.
+class RepaintProbe {
+public:
+    RepaintProbe(QWidget* window, QWidget* control)
+        : m_marker(new QWidget(window)), m_controlPaints(control), m_markerPaints(m_marker) {
+        m_marker->setGeometry(window->width() - 10, window->height() - 10, 10, 10);
+        m_marker->show();
+    }
+    ~RepaintProbe() { delete m_marker; }
+    RepaintProbe(const RepaintProbe&) = delete;
+    RepaintProbe& operator=(const RepaintProbe&) = delete;
+
+    /// The control's paints since the last call; -1 if the window stopped painting.
+    int paintsSinceLastLook() {
+        m_markerPaints.paints = 0;
+        m_marker->update();
+        if (!QTest::qWaitFor([this] { return m_markerPaints.paints > 0; })) return -1;
+        const int paints = m_controlPaints.paints;
+        m_controlPaints.paints = 0;
+        return paints;
+    }
+
+private:
+    QWidget* m_marker;
+    PaintCounter m_controlPaints;
+    PaintCounter m_markerPaints;
+};
 
 /// The colours of all 63 lights, row 1 at the top: 'X' for LitColor, '.' for UnlitColor and '?'
 /// for any other colour (a light that was never repainted, say).

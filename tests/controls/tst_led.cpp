@@ -61,19 +61,6 @@ QList<platform::OleColor> fills(const LED* led) {
     return out;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 } // namespace
 
 class LEDTest : public QObject {
@@ -112,6 +99,8 @@ private slots:
     void keyEvents();
     void changeRepaintsOnce_data();
     void changeRepaintsOnce();
+    void repaintsOnlyWhatLooksDifferent_data();
+    void repaintsOnlyWhatLooksDifferent();
 
 private:
     QWidget* m_window = nullptr;
@@ -716,6 +705,81 @@ void LEDTest::changeRepaintsOnce() {
     QTRY_COMPARE(counter.paints, 1);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 1);
+}
+
+void LEDTest::repaintsOnlyWhatLooksDifferent_data() {
+    QTest::addColumn<QString>("firstName"); // an assignment before the one looked at, or empty
+    QTest::addColumn<QVariant>("firstValue");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("paints");
+
+    const QString none;
+    QTest::newRow("Caption 0 on a new cell, which shows 0")
+        << none << QVariant() << "Caption" << QVariant(0) << Ok << 0;
+    QTest::newRow("Caption 8 twice") << "Caption" << QVariant(8) << "Caption" << QVariant(8) << Ok << 0;
+    QTest::newRow("Caption 8 after 0") << none << QVariant() << "Caption" << QVariant(8) << Ok << 1;
+    QTest::newRow("Caption 10 on a cell blanked by -1")
+        << "Caption" << QVariant(-1) << "Caption" << QVariant(10) << Ok << 0;
+    QTest::newRow("Caption -1 on a 1") << "Caption" << QVariant(1) << "Caption" << QVariant(-1) << Ok << 1;
+    QTest::newRow("Caption as text that does not convert")
+        << none << QVariant() << "Caption" << QVariant("eight") << TypeMismatch << 0;
+    QTest::newRow("LitColor red again") << none << QVariant() << "LitColor" << QVariant(Red) << Ok << 0;
+    QTest::newRow("LitColor orange") << none << QVariant() << "LitColor" << QVariant(Orange) << Ok << 1;
+    QTest::newRow("LitColor orange on a blank cell: no light shows it")
+        << "Caption" << QVariant(-1) << "LitColor" << QVariant(Orange) << Ok << 0;
+    QTest::newRow("UnlitColor black again") << none << QVariant() << "UnlitColor" << QVariant(0) << Ok << 0;
+    QTest::newRow("UnlitColor grey") << none << QVariant() << "UnlitColor" << QVariant(0x303030) << Ok << 1;
+    QTest::newRow("BackColor black onto the design's black surface")
+        << none << QVariant() << "BackColor" << QVariant(0) << Ok << 0;
+    QTest::newRow("BackColor magenta, which it reads already, onto the black surface")
+        << none << QVariant() << "BackColor" << QVariant(Magenta) << Ok << 1;
+    QTest::newRow("BackColor grey twice")
+        << "BackColor" << QVariant(0x404040) << "BackColor" << QVariant(0x404040) << Ok << 0;
+    QTest::newRow("LightDiameter 200 again")
+        << none << QVariant() << "LightDiameter" << QVariant(200) << Ok << 0;
+    QTest::newRow("LightSpacing 60 again") << none << QVariant() << "LightSpacing" << QVariant(60) << Ok << 0;
+    QTest::newRow("LightDiameter and LightSpacing swapped, the pitch kept")
+        << "LightDiameter" << QVariant(60) << "LightSpacing" << QVariant(200) << Ok << 1;
+    QTest::newRow("DigitWidth 5 again") << none << QVariant() << "DigitWidth" << QVariant(5) << Ok << 0;
+    QTest::newRow("DigitHeight 7 again") << none << QVariant() << "DigitHeight" << QVariant(7) << Ok << 0;
+    QTest::newRow("DigitWidth 8 twice: the size and the lights stay")
+        << "DigitWidth" << QVariant(8) << "DigitWidth" << QVariant(8) << SubscriptOutOfRange << 0;
+    QTest::newRow("LightDiameter 4036 twice: the second overflow moves nothing")
+        << "LightDiameter" << QVariant(4036) << "LightDiameter" << QVariant(4036) << Overflow << 0;
+    QTest::newRow("LightDiameter 200 after an overflow half-way: the lights go back")
+        << "LightDiameter" << QVariant(4036) << "LightDiameter" << QVariant(200) << Ok << 1;
+}
+
+// An assignment that leaves every light and the surface looking as they did asks for no repaint; one
+// that changes what is seen asks for exactly one.
+void LEDTest::repaintsOnlyWhatLooksDifferent() {
+    QFETCH(QString, firstName);
+    QFETCH(QVariant, firstValue);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(int, error);
+    QFETCH(int, paints);
+    LED* led = createLED(m_window);
+    QVERIFY(led);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    if (!firstName.isEmpty()) Dispatch::SetProperty(led, firstName, firstValue);
+    RepaintProbe probe(m_window, led);
+    QVERIFY(probe.paintsSinceLastLook() >= 0);
+
+    const QList<platform::OleColor> before = fills(led);
+    QCOMPARE(Dispatch::SetProperty(led, name, value).error, error);
+    // The lights have their colours all the same, changed or not.
+    if (error == Ok && (name == u"LitColor" || name == u"UnlitColor"))
+        for (int n = 1; n <= LED::LightCount; ++n)
+            QCOMPARE(led->shpPixel(n).fill,
+                     led->isLit((n - 1) / 7 + 1, (n - 1) % 7 + 1) ? led->LitColor() : led->UnlitColor());
+    else if (paints == 0)
+        QCOMPARE(fills(led), before);
+    QCOMPARE(probe.paintsSinceLastLook(), paints);
+    QCOMPARE(probe.paintsSinceLastLook(), 0); // and nothing comes later
 }
 
 QTEST_MAIN(LEDTest)

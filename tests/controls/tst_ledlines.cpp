@@ -104,6 +104,8 @@ private slots:
     void membersByIdAndByName();
     void updateLed_data();
     void updateLed();
+    void repaintsOnlyWhatLooksDifferent_data();
+    void repaintsOnlyWhatLooksDifferent();
 
 private:
     QWidget* m_window = nullptr;
@@ -476,6 +478,58 @@ void LedlinesTest::updateLed() {
 
     QCOMPARE(put(digit, "Size", 2730), Overflow);
     QCOMPARE(Dispatch::Invoke(digit, UpdateLedId).error, Overflow);
+}
+
+void LedlinesTest::repaintsOnlyWhatLooksDifferent_data() {
+    QTest::addColumn<QString>("firstName"); // an assignment after the first redraw, or empty
+    QTest::addColumn<QVariant>("firstValue");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("paints");
+
+    const QString none;
+    QTest::newRow("Caption 0 again") << none << QVariant() << "Caption" << QVariant(0) << Ok << 0;
+    QTest::newRow("Caption 8 after 0") << none << QVariant() << "Caption" << QVariant(8) << Ok << 1;
+    QTest::newRow("Caption 10 after 3 leaves the 3")
+        << "Caption" << QVariant(3) << "Caption" << QVariant(10) << Ok << 0;
+    QTest::newRow("Caption as text that does not convert")
+        << none << QVariant() << "Caption" << QVariant("eight") << TypeMismatch << 0;
+    QTest::newRow("LitColor red again") << none << QVariant() << "LitColor" << QVariant(Red) << Ok << 0;
+    QTest::newRow("LitColor green") << none << QVariant() << "LitColor" << QVariant(Green) << Ok << 1;
+    QTest::newRow("UnlitColor grey on an 8: no line shows it")
+        << "Caption" << QVariant(8) << "UnlitColor" << QVariant(Grey) << Ok << 0;
+    QTest::newRow("UnlitColor grey on a 0")
+        << none << QVariant() << "UnlitColor" << QVariant(Grey) << Ok << 1;
+    QTest::newRow("BackColor black again") << none << QVariant() << "BackColor" << QVariant(0) << Ok << 0;
+    QTest::newRow("BackColor grey") << none << QVariant() << "BackColor" << QVariant(Grey) << Ok << 1;
+    QTest::newRow("Size 75 again") << none << QVariant() << "Size" << QVariant(75) << Ok << 0;
+    QTest::newRow("Size 50") << none << QVariant() << "Size" << QVariant(50) << Ok << 1;
+    QTest::newRow("BufferArea 10 again") << none << QVariant() << "BufferArea" << QVariant(10) << Ok << 0;
+    QTest::newRow("Size 2730 twice: the second overflow changes nothing")
+        << "Size" << QVariant(2730) << "Size" << QVariant(2730) << Overflow << 0;
+}
+
+// An assignment that leaves every line and the surface looking as they did asks for no repaint; one
+// that changes what is seen asks for exactly one.
+void LedlinesTest::repaintsOnlyWhatLooksDifferent() {
+    QFETCH(QString, firstName);
+    QFETCH(QVariant, firstValue);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(int, error);
+    QFETCH(int, paints);
+    ledlines* digit = createLedlines(m_window);
+    QVERIFY(digit);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    if (!firstName.isEmpty()) Dispatch::SetProperty(digit, firstName, firstValue);
+    RepaintProbe probe(m_window, digit);
+    QVERIFY(probe.paintsSinceLastLook() >= 0);
+
+    QCOMPARE(Dispatch::SetProperty(digit, name, value).error, error);
+    QCOMPARE(probe.paintsSinceLastLook(), paints);
+    QCOMPARE(probe.paintsSinceLastLook(), 0); // and nothing comes later
 }
 
 QTEST_MAIN(LedlinesTest)
