@@ -74,6 +74,8 @@ class CellPaintTest : public QObject {
 private slots:
     void lightCell_data();
     void lightCell();
+    void fractionalDevicePosition_data();
+    void fractionalDevicePosition();
     void unlitLightsDisappearIntoEqualSurface_data();
     void unlitLightsDisappearIntoEqualSurface();
     void grabbedFromShownWindow();
@@ -205,6 +207,70 @@ void CellPaintTest::lightCell() {
                 rim += blended(s.image.pixelColor(x, y), lit, surface) &&
                        blended(s.image.pixelColor(x, y), unlit, surface);
         QVERIFY2(rim > 0, "no antialiased pixels");
+    }
+}
+
+void CellPaintTest::fractionalDevicePosition_data() {
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QPoint>("offset"); // logical pixels
+    QTest::newRow("DPR 1.25, one pixel in: the corner at 1.25") << 1.25 << QPoint(1, 1);
+    QTest::newRow("DPR 1.25, three pixels in: the corner at 3.75") << 1.25 << QPoint(3, 3);
+    QTest::newRow("DPR 1.5, one pixel right, two down") << 1.5 << QPoint(1, 2);
+    QTest::newRow("DPR 2, one pixel in") << 2.0 << QPoint(1, 1);
+}
+
+// A cell whose corner falls inside a device pixel, as on a window at a fractional ratio: every light
+// sits where its twips put it, round and sharp, with the surface between the lights.
+void CellPaintTest::fractionalDevicePosition() {
+    QFETCH(qreal, dpr);
+    QFETCH(QPoint, offset);
+    QWidget window;
+    const PropertyBag board{{"digitc", 8}, {"lightd", 220}, {"spacing", 40}, {"digitw", 4}};
+    LED* led = createLED(&window, &board);
+    QVERIFY(led);
+    QCOMPARE(put(led, "LitColor", Amber), 0);
+    QCOMPARE(put(led, "UnlitColor", DimBlue), 0);
+    QCOMPARE(put(led, "BackColor", DarkGreen), 0);
+    const QSize size = led->size() + QSize(offset.x(), offset.y()) + QSize(2, 2);
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Sentinel);
+    led->render(&image, offset);
+    // The device pixel under a point given in twips from the control's top left corner.
+    const auto device = [&](double x, double y) {
+        return QPoint(int(std::floor((x / 15 + offset.x()) * dpr)),
+                      int(std::floor((y / 15 + offset.y()) * dpr)));
+    };
+    const auto at = [&](double x, double y) { return image.pixelColor(device(x, y)); };
+    const QColor surface = toQColor(DarkGreen);
+    const QStringList grid = lightColours(led);
+
+    QCOMPARE(image.pixelColor(device(0, 0) - QPoint(1, 1)), Sentinel); // nothing painted outside
+    for (int r = 1; r <= 7; ++r) {
+        for (int c = 1; c <= 4; ++c) {
+            const double left = (c - 1) * 260;
+            const double top = (r - 1) * 260;
+            const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
+            const QColor colour = toQColor(grid[r - 1][c - 1] == u'X' ? Amber : DimBlue);
+            QVERIFY2(at(left + 110, top + 110) == colour,
+                     qPrintable(where + ": centre " + text(at(left + 110, top + 110))));
+            QVERIFY2(at(left + 15, top + 15) == surface,
+                     qPrintable(where + ": top left corner " + text(at(left + 1, top + 1))));
+            if (c < 4)
+                QVERIFY2(at(left + 240, top + 110) == surface, qPrintable(where + ": gap on the right"));
+            // Across the middle row of pixels, each edge blends in at most one pixel.
+            const QPoint centre = device(left + 110, top + 110);
+            int leftBlend = 0, rightBlend = 0;
+            for (int x = device(left, top).x(); x <= device(left + 220, top).x(); ++x)
+                (x < centre.x() ? leftBlend : rightBlend) +=
+                    blended(image.pixelColor(x, centre.y()), colour, surface);
+            QVERIFY2(
+                leftBlend <= 1 && rightBlend <= 1,
+                qPrintable(
+                    where +
+                    QStringLiteral(": edges blend over %1 and %2 pixels").arg(leftBlend).arg(rightBlend)));
+        }
     }
 }
 
