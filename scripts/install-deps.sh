@@ -15,6 +15,8 @@ packages=(
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
   xvfb xauth openbox pulseaudio pulseaudio-utils
+  # the whole-program benchmark (bench/clock_cpu.sh): typed keys, CPU counters
+  xdotool linux-perf
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 

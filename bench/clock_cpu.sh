@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# CPU of the whole program and of the X server while the board's clock runs, measured from outside
+# as a spectator's machine pays it: the real tallyrun on its own Xvfb, keys typed through XTEST.
+#
+#   bench/clock_cpu.sh [PROGRAM] [SECONDS]
+#
+# PROGRAM defaults to build/bin/tallyrun, SECONDS (the measured span of each row) to 30. Each row
+# gets a fresh X server and an empty settings folder, so the default keys and colours apply:
+#   minutes:seconds  window 640 x 480, clock started at 10:00 ("s")
+#   tenths           window 640 x 480, clock set to 0:50 ("t", ".50", Enter) and started
+#   minutes:seconds  window 1920 x 1080
+#   standing         window 640 x 480, clock not started
+# CPU time comes from `perf stat -e task-clock -p PID` over the span; where perf cannot attach
+# (no perf, or perf_event_paranoid forbids it) the script falls back to the utime + stime
+# difference of /proc/PID/stat, whose resolution is one clock tick (usually 10 ms), and says so.
+# A start screen in front of the board, if there is one, is clicked away first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=$(realpath "${1:-build/bin/tallyrun}")
+span=${2:-30}
+settle=2 # seconds between the start of the clock and the start of the measurement
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "clock_cpu.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "clock_cpu.sh: no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+stop_all() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  app_pid=""
+  xvfb_pid=""
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+# Polls a command until it succeeds, for at most $1 seconds.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
+    sleep 0.1
+  done
+}
+
+use_perf=1
+if ! command -v perf >/dev/null || ! perf stat -x, -e task-clock -- true >/dev/null 2>&1; then
+  use_perf=0
+  echo "perf stat is not usable here: CPU time from /proc/PID/stat (10 ms resolution)" >&2
+fi
+
+# CPU seconds of the processes given, each measured over the same $span seconds, printed in order.
+measure() {
+  local i=0 pid
+  if [ "$use_perf" = 1 ]; then
+    for pid in "$@"; do
+      perf stat -x, -e task-clock -p "$pid" -o "$work/perf.$i" -- sleep "$span" 2>/dev/null &
+      i=$((i + 1))
+    done
+    wait_jobs
+    for ((j = 0; j < i; j++)); do
+      # "12.34,msec,task-clock,..."; a process that never ran reads "<not counted>".
+      awk -F, '/task-clock/ { v = ($1 ~ /^[0-9.]+$/) ? $1 : 0; printf "%.3f\n", v / 1000 }' "$work/perf.$j"
+    done
+  else
+    local hz before=() after=()
+    hz=$(getconf CLK_TCK)
+    for pid in "$@"; do before+=("$(ticks "$pid")"); done
+    sleep "$span"
+    for pid in "$@"; do after+=("$(ticks "$pid")"); done
+    for ((j = 0; j < $#; j++)); do
+      awk -v a="${before[$j]}" -v b="${after[$j]}" -v hz="$hz" 'BEGIN { printf "%.3f\n", (b - a) / hz }'
+    done
+  fi
+}
+wait_jobs() { local p; for p in $(jobs -p); do [ "$p" = "$app_pid" ] || [ "$p" = "$xvfb_pid" ] || wait "$p"; done; }
+# utime + stime of a process (all its threads), in clock ticks; the name field may hold spaces.
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+window_size_is() { # window width height
+  local g
+  g=$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ { print $2 }')
+  [ "$g" = "$2x$3" ]
+}
+
+# The board: the program's visible window whose title starts with "Tallyrun - ". Anything else
+# that the program shows first (a start screen) gets a click in its middle.
+board_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "Tallyrun - "*) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+click_through() {
+  local w
+  w=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
+  [ -n "$w" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+}
+
+run_row() { # label width height keys...
+  local label=$1 width=$2 height=$3
+  shift 3
+  local display=:$((90 + RANDOM % 400))
+  while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do
+    display=:$((90 + RANDOM % 400))
+  done
+  export DISPLAY=$display
+  Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 10 xdotool getdisplaygeometry || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+  mkdir -p "$work/config.$label"
+  XDG_CONFIG_HOME="$work/config.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  local board="" deadline=$((SECONDS + 20))
+  until board=$(board_window); do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
+    click_through || true
+    sleep 0.2
+  done
+  xdotool windowsize "$board" "$width" "$height"
+  wait_for 10 window_size_is "$board" "$width" "$height" ||
+    { echo "clock_cpu.sh: the board did not take $width x $height" >&2; exit 1; }
+  xdotool windowfocus --sync "$board"
+  local key
+  for key in "$@"; do xdotool key --delay 30 "$key"; done
+  sleep "$settle"
+  local cpu
+  mapfile -t cpu < <(measure "$app_pid" "$xvfb_pid")
+  printf '| %s, %d x %d | %s s | %s s |\n' "$label" "$width" "$height" "${cpu[0]}" "${cpu[1]}"
+  stop_all
+}
+
+echo "CPU seconds per ${span} s ($([ "$use_perf" = 1 ] && echo "perf stat task-clock" || echo "/proc/PID/stat"))"
+echo "| | program | X server |"
+echo "|---|---|---|"
+run_row "minutes:seconds" 640 480 s
+run_row "tenths" 640 480 t period 5 0 Return s
+run_row "minutes:seconds" 1920 1080 s
+run_row "standing" 640 480
