@@ -10,10 +10,12 @@ namespace {
 // An "8" of 3 x 5 lights; the middle column of rows 2 and 4 stays dark.
 constexpr const char* Digit[5] = {"XXX", "X.X", "XXX", "X.X", "XXX"};
 
-QPixmap drawIcon(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+} // namespace
+
+QImage appIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
     p.setPen(QPen(QColor(255, 255, 255), 3));
@@ -25,15 +27,14 @@ QPixmap drawIcon(int size) {
             p.setBrush(Digit[r][c] == 'X' ? QColor(255, 128, 0) : QColor(60, 30, 0));
             p.drawEllipse(QRectF(14 + c * 13, 8 + r * 10.5, 10, 10));
         }
-    return pm;
+    p.end();
+    return image;
 }
-
-} // namespace
 
 QIcon appIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(drawIcon(size));
+        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
     return icon;
 }
 

@@ -1,6 +1,8 @@
 // Tallyrun: a basketball game board on a PC screen.
 
 #include "app/AppIcon.h"
+#include "app/CommandLine.h"
+#include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
@@ -8,11 +10,41 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int finish(const app::CommandLine& commandLine) {
+    std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+    std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+    return commandLine.exitCode;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallyrun"));
     QApplication::setApplicationName(QStringLiteral("Tallyrun"));
     QApplication::setApplicationVersion(QStringLiteral(TALLYRUN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(TALLYRUN_APP_ID));
+
+    // --help and --version need neither a display nor the settings.
+    if (const app::CommandLine early = app::readEarly(argumentsOf(argc, argv));
+        early.action == app::CommandLine::Action::Exit)
+        return finish(early);
+
+    QApplication app(argc, argv);
+    // The application object has taken Qt's own options out; what is left must all be ours.
+    const app::CommandLine commandLine = app::readCommandLine(QApplication::arguments());
+    if (commandLine.action == app::CommandLine::Action::Exit) return finish(commandLine);
+
     QApplication::setWindowIcon(app::appIcon());
 
     // The state the windows share lives for the whole run.
@@ -30,5 +62,6 @@ int main(int argc, char* argv[]) {
         boardWindow->activateWindow();
     };
     shared.ShowBoard();
+    app::reportStartup(*boardWindow);
     return app.exec();
 }
