@@ -18,6 +18,8 @@ packages=(
   # the whole-program benchmark (bench/clock_cpu.sh): typed keys, CPU counters
   xdotool linux-perf
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the Debian package: building it and checking it, and looking at the program's windows
+  dpkg-dev file lintian desktop-file-utils appstream x11-utils
 )
 
 missing=()
