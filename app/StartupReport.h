@@ -6,7 +6,8 @@ namespace app {
 
 /// Logs, under the category "tallyrun.startup" at info level (off unless enabled, e.g. with
 /// QT_LOGGING_RULES="tallyrun.startup.info=true"), where the board found what it loads from beside
-/// the executable: the light cells' library and the buzzer sound. For checking an installation.
+/// the executable: the light cells' library and the buzzer sound. Called once, when the board is
+/// first shown. For checking an installation; the package test reads it.
 void reportStartup(const QWidget& board);
 
 } // namespace app

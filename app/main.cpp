@@ -54,14 +54,15 @@ int main(int argc, char* argv[]) {
     // The board lives from its first showing to the end of the program; closing it ends the program.
     QPointer<board::frmTallyrun> boardWindow;
     shared.ShowBoard = [&] {
-        if (!boardWindow) {
+        const bool created = !boardWindow;
+        if (created) {
             boardWindow = new board::frmTallyrun(shared);
             boardWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
         boardWindow->show();
         boardWindow->activateWindow();
+        if (created) app::reportStartup(*boardWindow);
     };
     shared.ShowBoard();
-    app::reportStartup(*boardWindow);
     return app.exec();
 }
