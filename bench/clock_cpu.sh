@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU of the whole program and of the X server while the board's clock runs, measured from outside
-# as a spectator's machine pays it: the real tallyrun on its own Xvfb, keys typed through XTEST.
+# as the machine pays for it: the real tallyrun on its own Xvfb, keys typed through XTEST.
 #
 #   bench/clock_cpu.sh [PROGRAM] [SECONDS]
 #
