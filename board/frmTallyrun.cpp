@@ -9,6 +9,7 @@
 #include "settings/modGrabKeys.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <utility>
@@ -55,6 +56,10 @@ frmTallyrun::frmTallyrun(settings::modGrabKeys& shared, QWidget* parent)
     connect(this, &platform::Form::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
     connect(tmrClock1, &QTimer::timeout, this, &frmTallyrun::tmrClock1_Timer);
     connect(mmcBuzzer, &platform::MediaPlayer::Done, this, [this](int code) { mmcBuzzer_Done(code); });
+    // The board's own commands are taken wherever a key enters the board, before any handler.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     Form_Load();
 }
 
@@ -224,7 +229,9 @@ void frmTallyrun::Form_KeyPress(qint16 c) {
     } else if (c == s.StartStopClockKey) {
         startStopClock();
     } else if (c == s.ResetClockKey) {
+        const GameSnapshot before = snapshot();
         resetClock();
+        m_history.record(before, snapshot());
     } else if (c == s.PeriodKey) {
         m_state.EntryMode = EntryMode::Period;
         m_state.EntryOp = EntryOp::Equals;
@@ -243,7 +250,9 @@ void frmTallyrun::Form_KeyPress(qint16 c) {
     } else if (c == KeySpace) {
         clearEntry();
     } else if (c == KeyEnter) {
+        const GameSnapshot before = snapshot();
         carryOutEntry();
+        m_history.record(before, snapshot());
         clearEntry();
     } else if ((c >= '0' && c <= '9') || c == KeyPeriod) {
         m_state.EntryText.append(QChar(char16_t(c)));
@@ -282,6 +291,7 @@ void frmTallyrun::carryOutEntry() {
 
 void frmTallyrun::Form_KeyUp(qint16 k, qint16 /*shift*/) {
     const auto& s = boardSettings();
+    const GameSnapshot before = snapshot();
     if (m_state.EntryMode == EntryMode::Bonus && !isSameKey(k, s.BonusKey)) {
         switch (k) {
         case ArrowLeft:
@@ -315,6 +325,11 @@ void frmTallyrun::Form_KeyUp(qint16 k, qint16 /*shift*/) {
             break;
         }
     }
+    const GameSnapshot after = snapshot();
+    if (after != before) {
+        m_history.record(before, after);
+        emit gameChanged();
+    }
 }
 
 // The bonus lights in the score colour, possession in the time colour; a dark indicator takes the
@@ -325,14 +340,84 @@ void frmTallyrun::showBonus(IndicatorSides sides) {
     const bool visitor = sides == IndicatorSides::Visitor || sides == IndicatorSides::Both;
     shpBonusH->setFillColor(home ? s.ScoreColor : s.FormBack);
     shpBonusV->setFillColor(visitor ? s.ScoreColor : s.FormBack);
-    if (std::exchange(m_state.Bonus, sides) != sides) emit gameChanged();
+    m_state.Bonus = sides;
 }
 
 void frmTallyrun::showPoss(IndicatorSides sides) {
     const auto& s = boardSettings();
     shpPossH->setFillColor(sides == IndicatorSides::Home ? s.TimeColor : s.FormBack);
     shpPossV->setFillColor(sides == IndicatorSides::Visitor ? s.TimeColor : s.FormBack);
-    if (std::exchange(m_state.Poss, sides) != sides) emit gameChanged();
+    m_state.Poss = sides;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The board's own commands: undo, redo, full screen
+
+bool frmTallyrun::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        if (const auto command = boardCommandOf(*static_cast<QKeyEvent*>(event))) {
+            // Taken here, press and release alike: the command language never sees these keys.
+            if (event->type() == QEvent::KeyPress) runCommand(*command);
+            return true;
+        }
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void frmTallyrun::runCommand(BoardCommand command) {
+    switch (command) {
+    case BoardCommand::Undo:
+        undo();
+        break;
+    case BoardCommand::Redo:
+        redo();
+        break;
+    case BoardCommand::ToggleFullScreen:
+        toggleFullScreen();
+        break;
+    }
+}
+
+GameSnapshot frmTallyrun::snapshot() const {
+    return snapshotOf(m_state, clockRunning());
+}
+
+void frmTallyrun::undo() {
+    if (const auto game = m_history.undo(snapshot(), clockRunning())) showGame(*game);
+}
+
+void frmTallyrun::redo() {
+    if (const auto game = m_history.redo(snapshot(), clockRunning())) showGame(*game);
+}
+
+void frmTallyrun::restoreGame(const GameSnapshot& game) {
+    if (clockRunning()) startStopClock();
+    m_history.clear();
+    showGame(game);
+}
+
+void frmTallyrun::showGame(const GameSnapshot& game) {
+    const GameSnapshot now = snapshot();
+    if (game == now) return;
+    m_state.HomeScore = game.HomeScore;
+    DisplayNumber(NumberSide::Home);
+    m_state.VisitorScore = game.VisitorScore;
+    DisplayNumber(NumberSide::Visitor);
+    m_state.PeriodNumber = game.PeriodNumber;
+    DisplayNumber(NumberSide::Period);
+    if (game.Bonus != now.Bonus) showBonus(game.Bonus);
+    if (game.Poss != now.Poss) showPoss(game.Poss);
+    if (game.clockDiffers(now) && !clockRunning()) {
+        m_state.ClockSetting = game.ClockSetting;
+        m_state.UsedBefore = game.ClockUsed;
+        m_state.RunElapsed = Decimal(0);
+        Sec2Clock(game.timeLeft());
+    }
+    emit gameChanged();
+}
+
+void frmTallyrun::toggleFullScreen() {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 void frmTallyrun::showOptions() {

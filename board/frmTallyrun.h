@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoardKeys.h"
+#include "GameHistory.h"
 #include "GameState.h"
 #include "LightCell.h"
 #include "NumberDisplay.h"
@@ -59,6 +61,19 @@ public:
     const ClockFace& shownClock() const { return m_shownClock; }
     const settings::BoardSettingsRecord& boardSettings() const;
 
+    /// The game as undo and a saved game see it.
+    GameSnapshot snapshot() const;
+    /// Shows a saved game on a board whose clock stands: scores, period, indicators, the clock's
+    /// setting and time left, with the clock stopped. The changes so far can no longer be undone.
+    void restoreGame(const GameSnapshot& game);
+
+    // Undo and redo of the operator's changes (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y).
+    void undo();
+    void redo();
+    const GameHistory& history() const { return m_history; }
+    /// Full screen on the display the board is on, or back (F11).
+    void toggleFullScreen();
+
     // The design's controls, for the layout and for tests.
     platform::Label* lblTitle = nullptr;
     platform::Shape* Shape1 = nullptr;
@@ -93,6 +108,7 @@ signals:
     void gameChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Activate() override;
     void Form_Resize() override;
     void Form_Unload() override;
@@ -115,9 +131,14 @@ private:
     void carryOutEntry();
     void showBonus(IndicatorSides sides);
     void showPoss(IndicatorSides sides);
+    void runCommand(BoardCommand command);
+    /// Shows a game; the clock's part only while the clock stands. One gameChanged if anything
+    /// changed.
+    void showGame(const GameSnapshot& game);
 
     settings::modGrabKeys& m_shared;
     GameState m_state;
+    GameHistory m_history;
     ClockFace m_shownClock;
     layout::modStretch::Snapshot m_layout;
 };

@@ -2,6 +2,7 @@
 
 #include "board/Entry.h"
 #include "board/GameClock.h"
+#include "board/GameHistory.h"
 #include "board/NumberDisplay.h"
 
 #include <gtest/gtest.h>
@@ -217,3 +218,130 @@ TEST(GameClock, RemainingIsSettingLessUsedAndRun) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+namespace {
+
+board::GameSnapshot game(int home, int visitor = 0, int period = 0) {
+    board::GameSnapshot s;
+    s.HomeScore = qint16(home);
+    s.VisitorScore = qint16(visitor);
+    s.PeriodNumber = qint16(period);
+    return s;
+}
+
+// Records the change to `next` from `now` and makes it the present game, as the board does.
+void change(board::GameHistory& history, board::GameSnapshot& now, const board::GameSnapshot& next) {
+    history.record(now, next);
+    now = next;
+}
+
+} // namespace
+
+TEST(GameHistory, UndoAndRedoWalkTheChangesBothWays) {
+    board::GameHistory history;
+    board::GameSnapshot now = game(0);
+    change(history, now, game(2));
+    change(history, now, game(2, 3));
+    change(history, now, game(2, 3, 1));
+    auto bonus = now;
+    bonus.Bonus = board::IndicatorSides::Both;
+    change(history, now, bonus);
+    // An unchanged game is no step.
+    history.record(now, now);
+    EXPECT_EQ(history.undoCount(), 4u);
+
+    now = *history.undo(now, false);
+    EXPECT_EQ(now, game(2, 3, 1));
+    now = *history.undo(now, false);
+    now = *history.undo(now, false);
+    EXPECT_EQ(now, game(2));
+    now = *history.redo(now, false);
+    EXPECT_EQ(now, game(2, 3));
+    now = *history.undo(now, false);
+    now = *history.undo(now, false);
+    EXPECT_EQ(now, game(0));
+    EXPECT_FALSE(history.undo(now, false));
+    EXPECT_EQ(history.redoCount(), 4u);
+    // A new change drops what could have been redone.
+    change(history, now, game(0, 0, 4));
+    EXPECT_FALSE(history.redo(now, false));
+    EXPECT_EQ(history.undoCount(), 1u);
+}
+
+TEST(GameHistory, KeepsTheLastStepsUpToItsCapacity) {
+    board::GameHistory history;
+    board::GameSnapshot now = game(0);
+    const int changes = int(board::GameHistory::Capacity) + 50;
+    for (int i = 1; i <= changes; ++i)
+        change(history, now, game(i % 200, i / 200));
+    EXPECT_EQ(history.undoCount(), board::GameHistory::Capacity);
+    int undone = 0;
+    while (const auto back = history.undo(now, false)) {
+        now = *back;
+        ++undone;
+    }
+    EXPECT_EQ(undone, int(board::GameHistory::Capacity));
+    EXPECT_GE(undone, 100);
+    EXPECT_EQ(now, game(50));
+    // And all the way forward again.
+    while (const auto forward = history.redo(now, false))
+        now = *forward;
+    EXPECT_EQ(now, game(changes % 200, changes / 200));
+}
+
+TEST(GameHistory, PutsBackOnlyWhatTheStepChanged) {
+    board::GameHistory history;
+    board::GameSnapshot now = game(0);
+    change(history, now, game(5));
+    // The clock runs between the change and its undo: its time stays as it is now.
+    now.ClockUsed = Decimal::fromTenths(123);
+    now.VisitorScore = 7; // a change that was undone already, say
+    const auto back = history.undo(now, false);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->HomeScore, 0);
+    EXPECT_EQ(back->VisitorScore, 7);
+    EXPECT_EQ(back->ClockUsed, Decimal::fromTenths(123));
+}
+
+TEST(GameHistory, AClockStepWaitsWhileTheClockRuns) {
+    board::GameHistory history;
+    board::GameSnapshot now = game(0);
+    auto set = now;
+    set.ClockSetting = 720; // set to 12:00
+    change(history, now, set);
+    auto scored = now;
+    scored.HomeScore = 1;
+    change(history, now, scored);
+    // A score step is undone while the clock runs, and the clock's part of the game is left alone.
+    now.ClockUsed = Decimal(4);
+    auto back = history.undo(now, true);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->HomeScore, 0);
+    EXPECT_EQ(back->ClockSetting, 720);
+    EXPECT_EQ(back->ClockUsed, Decimal(4));
+    now = *back;
+    // The set is not undone while the clock runs, and stays to be undone later.
+    EXPECT_FALSE(history.undo(now, true));
+    EXPECT_EQ(history.undoCount(), 1u);
+    back = history.undo(now, false);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ClockSetting, 600);
+    EXPECT_EQ(back->ClockUsed, Decimal(0));
+    EXPECT_EQ(back->timeLeft(), Decimal(600));
+    now = *back;
+    EXPECT_FALSE(history.redo(now, true));
+    EXPECT_EQ(history.redo(now, false)->ClockSetting, 720);
+}
+
+TEST(GameHistory, SnapshotCountsARunningClocksRunAsUsed) {
+    board::GameState state;
+    state.ClockSetting = 600;
+    state.UsedBefore = Decimal(10);
+    state.RunElapsed = Decimal::fromTenths(53);
+    EXPECT_EQ(board::snapshotOf(state, true).timeLeft(), Decimal::fromTenths(5847));
+    // A stopped clock has banked its run already; RunElapsed is that run's last measurement.
+    EXPECT_EQ(board::snapshotOf(state, false).timeLeft(), Decimal(590));
+}

@@ -36,8 +36,12 @@ public:
     }
 };
 
-// Keys written as text; {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN} for the others.
+// Keys written as text; {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN} for the others,
+// {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y.
 QTestEventList keys(const QString& script) {
+    static const QMap<QString, QKeyCombination> chords{{"UNDO", Qt::CTRL | Qt::Key_Z},
+                                                       {"REDO", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+                                                       {"REDOY", Qt::CTRL | Qt::Key_Y}};
     static const QMap<QString, Qt::Key> named{{"ENTER", Qt::Key_Return}, {"ESC", Qt::Key_Escape},
                                               {"BS", Qt::Key_Backspace}, {"TAB", Qt::Key_Tab},
                                               {"LEFT", Qt::Key_Left},    {"UP", Qt::Key_Up},
@@ -46,7 +50,11 @@ QTestEventList keys(const QString& script) {
     for (qsizetype i = 0; i < script.size(); ++i) {
         if (script[i] == u'{') {
             const qsizetype end = script.indexOf(u'}', i);
-            list.addKeyClick(named.value(script.mid(i + 1, end - i - 1)));
+            const QString name = script.mid(i + 1, end - i - 1);
+            if (chords.contains(name))
+                list.addKeyClick(chords[name].key(), chords[name].keyboardModifiers());
+            else
+                list.addKeyClick(named.value(name));
             i = end;
         } else {
             list.addKeyClick(script[i].toLatin1());
@@ -94,6 +102,9 @@ private slots:
     void labelsAndCaption();
     void keySequences_data();
     void keySequences();
+    void undoLeavesARunningClockAlone();
+    void undoKeepsAtLeastAHundredSteps();
+    void boardCommandsNeverReachTheInterpreter();
     void clickOnPanelKeepsTheKeys();
     void optionsAndStartScreenKeys();
     void clockStartStopBanksTheRun();
@@ -371,6 +382,42 @@ void TestBoard::keySequences_data() {
                                               << "t12.5{ENTER}r"
                                               << "12:50 H0 V0 P0 B-- N--"
                                               << "";
+    QTest::newRow("undo a score") << ""
+                                  << "h=10{ENTER}h+3{ENTER}{UNDO}"
+                                  << "10:00 H10 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("undo twice, redo once") << ""
+                                           << "h=10{ENTER}v=5{ENTER}p2{ENTER}{UNDO}{UNDO}{REDO}"
+                                           << "10:00 H10 V5 P0 B-- N--"
+                                           << "";
+    QTest::newRow("redo with ctrl+y") << ""
+                                      << "p2{ENTER}p+1{ENTER}{UNDO}{UNDO}{REDOY}"
+                                      << "10:00 H0 V0 P2 B-- N--"
+                                      << "";
+    QTest::newRow("a new change drops the redo") << ""
+                                                 << "h=10{ENTER}{UNDO}v=2{ENTER}{REDO}{REDOY}"
+                                                 << "10:00 H0 V2 P0 B-- N--"
+                                                 << "";
+    QTest::newRow("undo the indicators") << ""
+                                         << "u{LEFT}{UP}n{RIGHT}{UNDO}{UNDO}"
+                                         << "10:00 H0 V0 P0 B*- N--"
+                                         << "";
+    QTest::newRow("an arrow that changes nothing is no step") << ""
+                                                              << "u{LEFT}{LEFT}n{UP}{UNDO}"
+                                                              << "10:00 H0 V0 P0 B-- N--"
+                                                              << "";
+    QTest::newRow("undo and redo a clock set") << ""
+                                               << "t12{ENTER}t.35{ENTER}{UNDO}{UNDO}{REDO}"
+                                               << "12:00 H0 V0 P0 B-- N--"
+                                               << "";
+    QTest::newRow("an entry in progress is left alone") << ""
+                                                        << "v=3{ENTER}h+12{UNDO}"
+                                                        << "10:00 H0 V0 P0 B-- N--"
+                                                        << "12";
+    QTest::newRow("nothing to undo or redo") << ""
+                                             << "{UNDO}{REDO}{REDOY}h+1{ENTER}{REDO}"
+                                             << "10:00 H1 V0 P0 B-- N--"
+                                             << "";
     QTest::newRow("pending entry kept") << ""
                                         << "h+12"
                                         << "10:00 H0 V0 P0 B-- N--"
@@ -398,6 +445,94 @@ void TestBoard::keySequences() {
     QCOMPARE(captionsText(*m_board), expected);
     QCOMPARE(m_board->state().EntryText, entryText);
     QVERIFY(!m_board->clockRunning());
+}
+
+void TestBoard::undoLeavesARunningClockAlone() {
+    showBoard();
+    type(QStringLiteral("t12{ENTER}s"));
+    m_time.advance(5300);
+    m_board->tmrClock1_Timer();
+    // The set is not undone while the clock runs; a score is, and the clock runs on untouched.
+    type(QStringLiteral("h=3{ENTER}{UNDO}{UNDO}"));
+    QVERIFY(m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:55 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_board->state().RunElapsed, Decimal::fromTenths(53));
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
+    // Redo of the score while running; then, stopped, the set is undone and the clock stands.
+    type(QStringLiteral("{REDO}s{UNDO}"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
+    type(QStringLiteral("{UNDO}"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+    // A reset while running, undone: the time it showed comes back, the clock still stopped.
+    type(QStringLiteral("{REDO}s"));
+    m_time.advance(20000);
+    m_board->tmrClock1_Timer();
+    type(QStringLiteral("r"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("12:00 H0 V0 P0 B-- N--"));
+    type(QStringLiteral("{UNDO}"));
+    QVERIFY(!m_board->clockRunning());
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:40 H0 V0 P0 B-- N--"));
+    // Started from there it counts on from the time brought back.
+    type(QStringLiteral("s"));
+    m_time.advance(1000);
+    m_board->tmrClock1_Timer();
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:39 H0 V0 P0 B-- N--"));
+}
+
+void TestBoard::undoKeepsAtLeastAHundredSteps() {
+    showBoard();
+    QString script;
+    for (int i = 0; i < 150; ++i)
+        script += QStringLiteral("h+1{ENTER}");
+    type(script);
+    QCOMPARE(m_board->state().HomeScore, qint16(150));
+    type(QString(QStringLiteral("{UNDO}")).repeated(150));
+    QCOMPARE(m_board->state().HomeScore, qint16(0));
+    type(QString(QStringLiteral("{REDOY}")).repeated(100));
+    QCOMPARE(m_board->state().HomeScore, qint16(100));
+}
+
+void TestBoard::boardCommandsNeverReachTheInterpreter() {
+    // Bindings on the control characters that Ctrl+Z and Ctrl+Y produce, and on F11's key code
+    // (122, "z"): the board commands must not act as them, the "z" key itself still does.
+    auto& s = m_shared.BoardSettings;
+    s.HomeKey = 26;
+    s.VisitorKey = 25;
+    s.BonusKey = 'z';
+    showBoard();
+    QSignalSpy changed(m_board.get(), &frmTallyrun::gameChanged);
+    QWidget* target = QApplication::focusWidget();
+    const auto send = [&](Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(target, &down);
+        QApplication::sendEvent(target, &up);
+    };
+    send(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    send(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    send(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::None);
+    send(Qt::Key_F11, Qt::NoModifier, QString());
+    QVERIFY(m_board->isFullScreen());
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::None);
+    QCOMPARE(changed.count(), 0);
+    type(QStringLiteral("z{LEFT}"));
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
+    QCOMPARE(m_board->state().Bonus, board::IndicatorSides::Home);
+    // The keys are taken wherever they enter the board: a panel, the window itself.
+    target = m_board->HomeBack;
+    send(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QCOMPARE(m_board->state().Bonus, board::IndicatorSides::None);
+    target = m_board.get();
+    send(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    QCOMPARE(m_board->state().Bonus, board::IndicatorSides::Home);
+    send(Qt::Key_F11, Qt::NoModifier, QString());
+    QVERIFY(!m_board->isFullScreen());
+    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
 }
 
 void TestBoard::clickOnPanelKeepsTheKeys() {
