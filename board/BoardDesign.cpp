@@ -126,6 +126,9 @@ void frmTallyrun::createDesign() {
     txtKeys->Move(360, 3000, 615, 495);
     txtKeys->setText(QStringLiteral("Text1"));
     txtKeys->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    // Nothing is ever typed into the key sink: read-only, it has no blinking cursor to wake the
+    // program twice a second while the board stands.
+    txtKeys->setReadOnly(true);
     addControl(txtKeys);
 
     mmcBuzzer = new MediaPlayer(this);
