@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
-#include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "start/frmSplash.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -49,7 +49,6 @@ int main(int argc, char* argv[]) {
 
     // The state the windows share lives for the whole run.
     settings::modGrabKeys shared;
-    settings::LoadSettings(shared.BoardSettings);
 
     // The board lives from its first showing to the end of the program; closing it ends the program.
     QPointer<board::frmTallyrun> boardWindow;
@@ -63,6 +62,8 @@ int main(int argc, char* argv[]) {
         boardWindow->activateWindow();
         if (created) app::reportStartup(*boardWindow);
     };
-    shared.ShowBoard();
+    // The start screen comes first and loads the settings; Esc on the board brings it back, modally.
+    shared.ShowStartScreenModal = [&](QWidget* owner) { start::frmSplash::ShowModal(shared, owner); };
+    start::frmSplash::ShowFirst(shared);
     return app.exec();
 }

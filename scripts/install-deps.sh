@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
   xvfb xauth openbox pulseaudio pulseaudio-utils
-  # the whole-program benchmark (bench/clock_cpu.sh): typed keys, CPU counters
+  # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
   xdotool linux-perf
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the Debian package: building it and checking it, and looking at the program's windows

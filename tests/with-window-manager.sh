@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test on a private X server with a real window manager, the way the board meets a desktop.
+# The screen is 1920 x 1080 unless TALLYRUN_TEST_SCREEN names another (e.g. 1600x1200x24).
 set -euo pipefail
-exec xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+exec xvfb-run -a -s "-screen 0 ${TALLYRUN_TEST_SCREEN:-1920x1080x24}" bash -c '
   ready=$(mktemp -u)
   openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
   wm=$!

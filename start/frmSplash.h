@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+class QGroupBox;
+class QPushButton;
+class QTimer;
+
+namespace platform {
+class Label;
+class PictureBox;
+} // namespace platform
+
+namespace settings {
+struct modGrabKeys;
+}
+
+namespace start {
+
+/// The start screen's instructions box: several lines, wrapped at its width, with a vertical scroll
+/// bar. Text holds the text exactly as it was set, CR LF line breaks included; the box shows (and
+/// reports to assistive technology) the same lines without any mark for the line breaks.
+class InstructionsText : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+
+public:
+    explicit InstructionsText(QWidget* parent = nullptr);
+    QString Text() const { return m_text; }
+    void setText(const QString& text);
+
+private:
+    QString m_text;
+};
+
+/// The start screen: the program's name, version, system and logo, a button that grows the window
+/// to show the instructions for the current key bindings, and a button for the options.
+///
+/// Each instance is one load of the window: the constructor sizes and centres it, shows the version,
+/// loads the settings into the shared state and builds the instructions. A click on the window, its
+/// frame, a label or the logo continues (GoScore): the window closes and the board is shown through
+/// the shared state. The window has no command that ends the program; closing it through the window
+/// system closes it like GoScore, without showing the board.
+class frmSplash : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int DesignWidth = 6240;
+    static constexpr int FullHeight = 5880;
+    static constexpr int CutHeight = 3240;
+    static constexpr int FrameMargin = 120;
+
+    explicit frmSplash(settings::modGrabKeys& shared, QWidget* parent = nullptr);
+
+    /// The program's first window: a start screen shown on its own; it deletes itself when closed.
+    static frmSplash* ShowFirst(settings::modGrabKeys& shared);
+    /// A start screen loaded afresh, shown modally over `owner`; returns when it has closed, with
+    /// `owner` active again.
+    static void ShowModal(settings::modGrabKeys& shared, QWidget* owner);
+
+    /// Closes the start screen and shows the board.
+    void GoScore();
+    /// Rebuilds the text of txtInstr from the current key bindings.
+    void InstructionsBox();
+
+    /// The window's height in twips, as the window system has it.
+    double WindowHeight() const;
+    qint16 TargetHeight() const { return m_targetHeight; }
+
+    QGroupBox* frameSplash = nullptr;
+    platform::Label* lblName = nullptr;
+    platform::Label* lblClick = nullptr;
+    platform::Label* lblSystem = nullptr;
+    platform::Label* lblVersion = nullptr;
+    platform::PictureBox* picLogo = nullptr;
+    QPushButton* cmdInstr = nullptr;
+    QPushButton* cmdOptions = nullptr;
+    InstructionsText* txtInstr = nullptr;
+    QTimer* tmrResize = nullptr;
+
+signals:
+    /// The window has closed, by GoScore or through the window system.
+    void unloaded();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createDesign();
+    void Form_Load();
+    void cmdInstr_Click();
+    void cmdOptions_Click();
+    void tmrResize_Timer();
+    void setWindowHeight(double twips);
+    void showLogo();
+
+    settings::modGrabKeys& m_shared;
+    qint16 m_targetHeight = 0;
+    // The height last asked for, kept in twips: whole pixels alone would lose the small last steps
+    // of the growth to rounding.
+    float m_heightTwips = 0;
+    bool m_unloaded = false;
+};
+
+/// The version caption: "Version " and the program's major, minor and revision numbers.
+QString versionText();
+/// The name of the operating system the program runs on, e.g. "Linux".
+QString systemName();
+
+} // namespace start
