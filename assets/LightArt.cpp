@@ -8,7 +8,7 @@ namespace assets {
 
 namespace {
 
-/// A picture in lights: a rows x columns grid of round lights ("X" lit, anything else unlit) on a
+/// A picture in lights: a rows x columns grid of round lights ("X" lit, " " none, anything else unlit) on a
 /// dark rounded panel with a light border, in a square of `extent` units.
 struct LightPanel {
     double extent;
@@ -32,6 +32,7 @@ void drawLightPanel(QPainter& p, double side, const LightPanel& art) {
     int r = 0;
     for (const char* row : art.rows) {
         for (int c = 0; row[c]; ++c) {
+            if (row[c] == ' ') continue;
             p.setBrush(row[c] == 'X' ? QColor(255, 128, 0) : QColor(60, 30, 0));
             p.drawEllipse(QRectF(art.firstLight.x() + c * art.pitch.x(),
                                  art.firstLight.y() + r * art.pitch.y(), art.lightDiameter,
@@ -45,7 +46,7 @@ void drawLightPanel(QPainter& p, double side, const LightPanel& art) {
 const LightPanel Icon{64, QRectF(4.5, 1.5, 55, 61),           3, 9, QPointF(14, 8), QPointF(13, 10.5),
                       10, {"XXX", "X.X", "XXX", "X.X", "XXX"}};
 
-// A basketball of 13 x 13 lights: its outline, the two straight seams and the two curved ones.
+// A basketball of 13 x 13 lights: the ball lit, its four seams dark, no lights outside it.
 const LightPanel Logo{126,
                       QRectF(3, 3, 120, 120),
                       4,
@@ -54,19 +55,19 @@ const LightPanel Logo{126,
                       QPointF(8, 8),
                       7,
                       {
-                          ".....XXX.....",
-                          "...XX.X.XX...",
-                          "..X.X.X.X.X..",
-                          ".X..X.X.X..X.",
-                          ".X.X..X..X.X.",
-                          "X..X..X..X..X",
-                          "XXXXXXXXXXXXX",
-                          "X..X..X..X..X",
-                          ".X.X..X..X.X.",
-                          ".X..X.X.X..X.",
-                          "..X.X.X.X.X..",
-                          "...XX.X.XX...",
-                          ".....XXX.....",
+                          "    XX.XX    ",
+                          "  XXXX.XXXX  ",
+                          " .XXXX.XXXX. ",
+                          " X.XXX.XXX.X ",
+                          "XXX.XX.XX.XXX",
+                          "XXX.XX.XX.XXX",
+                          ".............",
+                          "XXX.XX.XX.XXX",
+                          "XXX.XX.XX.XXX",
+                          " X.XXX.XXX.X ",
+                          " .XXXX.XXXX. ",
+                          "  XXXX.XXXX  ",
+                          "    XX.XX    ",
                       }};
 
 } // namespace

@@ -102,7 +102,11 @@ void frmSplash::createDesign() {
 
     // The frame first, so that the logo, the buttons and the text box lie above it.
     frameSplash = new QGroupBox(this);
+    frameSplash->setObjectName(QStringLiteral("frameSplash"));
     frameSplash->setFocusPolicy(Qt::NoFocus);
+    // An etched line along the frame's own edges: the style's group box would leave room for a title.
+    frameSplash->setStyleSheet(QStringLiteral(
+        "QGroupBox#frameSplash { border: 2px groove palette(mid); margin: 0px; padding: 0px; }"));
     frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, 5760)));
 
     lblName = makeSerifLabel(frameSplash, QRectF(653, 240, 4935, 735), QStringLiteral("Tallyrun"), 27.75,
@@ -181,8 +185,7 @@ void frmSplash::showLogo() {
 // Height
 
 double frmSplash::WindowHeight() const {
-    // The height asked for while the window system keeps to it; otherwise what it has made of it.
-    return pixels(m_heightTwips) == height() ? double(m_heightTwips) : platform::twips(height());
+    return m_heightTwips;
 }
 
 void frmSplash::setWindowHeight(double twips) {

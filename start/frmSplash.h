@@ -64,7 +64,8 @@ public:
     /// Rebuilds the text of txtInstr from the current key bindings.
     void InstructionsBox();
 
-    /// The window's height in twips, as the window system has it.
+    /// The window's height in twips as last set. The window takes it in whole pixels, and a window
+    /// system may apply it a little later (X does).
     double WindowHeight() const;
     qint16 TargetHeight() const { return m_targetHeight; }
 
@@ -99,8 +100,9 @@ private:
 
     settings::modGrabKeys& m_shared;
     qint16 m_targetHeight = 0;
-    // The height last asked for, kept in twips: whole pixels alone would lose the small last steps
-    // of the growth to rounding.
+    // The height last set, kept in twips: read back from whole pixels it would lose the small last
+    // steps of the growth to rounding and never reach the full height; read back from a window
+    // system that applies sizes later, it would make the growth stutter.
     float m_heightTwips = 0;
     bool m_unloaded = false;
 };

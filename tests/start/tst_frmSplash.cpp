@@ -35,9 +35,11 @@ namespace {
 
 using Pick = std::function<QWidget*(frmSplash&)>;
 
-// Waits until the window has grown to its target and its timer has stopped.
+// Waits until the window has grown to its target, its timer has stopped and the window system has
+// caught up.
 bool waitUntilGrown(frmSplash& s) {
-    return QTest::qWaitFor([&] { return !s.tmrResize->isActive(); }, 5000);
+    return QTest::qWaitFor([&] { return !s.tmrResize->isActive(); }, 5000) &&
+           QTest::qWaitFor([&] { return s.height() == platform::pixels(s.WindowHeight()); }, 5000);
 }
 
 // Runs `inside` while the start screen is shown modally over the board after Esc, then makes sure the
@@ -250,7 +252,7 @@ void tst_frmSplash::centredOn1600x1200() {
     QTRY_COMPARE(splash.frameGeometry(), QRect(592, 404, 416, 216));
     splash.cmdInstr->click();
     QVERIFY(waitUntilGrown(splash));
-    QCOMPARE(splash.frameGeometry(), QRect(592, 404, 416, 392));
+    QTRY_COMPARE(splash.frameGeometry(), QRect(592, 404, 416, 392));
 }
 
 void tst_frmSplash::growthReachesFullHeight() {
@@ -270,7 +272,8 @@ void tst_frmSplash::growthReachesFullHeight() {
     QVERIFY(qAbs(heights[1] - 4063.13) < 0.01);
     QVERIFY(heights[32] >= 5880 && heights[32] < 5880.5);
     QCOMPARE(heights[33], heights[32]);
-    QCOMPARE(splash.height(), 392);
+    // The window system may follow a little later.
+    QTRY_COMPARE(splash.height(), 392);
     QCOMPARE(splash.frameSplash->height(), 384);
     QCOMPARE(splash.pos(), topLeft);
 }
@@ -304,7 +307,7 @@ void tst_frmSplash::secondPress() {
         QCOMPARE(ticks.count(), 1);
         QCOMPARE(splash.WindowHeight(), open);
     }
-    QCOMPARE(splash.height(), 392);
+    QTRY_COMPARE(splash.height(), 392);
 }
 
 // Which clicks continue to the board: everything but the two buttons and the text box.
@@ -370,15 +373,16 @@ void tst_frmSplash::focusAndAccessKeys() {
     QCOMPARE(QApplication::focusWidget(), splash.cmdInstr);
     QVERIFY(splash.txtInstr->Text().contains(QStringLiteral("home = ' h '")));
 
-    QTest::keyClick(&splash, Qt::Key_O, Qt::AltModifier);
-    QCOMPARE(options, 1);
+    // An access key presses its button briefly, as a click would.
+    QTest::keyClick(splash.windowHandle(), Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(options, 1);
     // The instructions follow the bindings as the dialog left them.
     QVERIFY(splash.txtInstr->Text().contains(QStringLiteral("home = ' H '")));
 
-    QTest::keyClick(&splash, Qt::Key_I, Qt::AltModifier);
-    QCOMPARE(splash.TargetHeight(), qint16(5880));
+    QTest::keyClick(splash.windowHandle(), Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(splash.TargetHeight(), qint16(5880));
     QVERIFY(waitUntilGrown(splash));
-    QCOMPARE(splash.height(), 392);
+    QTRY_COMPARE(splash.height(), 392);
     QVERIFY(splash.isVisible());
 }
 
@@ -406,9 +410,9 @@ void tst_frmSplash::logoIsSharp() {
     const QImage shown = splash.picLogo->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(126, 126) * ratio);
     QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(ratio);
     expected.fill(platform::toQColor(splash.picLogo->BackColor()));
-    QPainter(&expected).drawImage(0, 0, assets::logoImage(ratio).convertToFormat(QImage::Format_ARGB32));
-    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    QPainter(&expected).drawImage(0, 0, assets::logoImage(ratio));
     QCOMPARE(shown, expected);
 }
 
@@ -434,8 +438,7 @@ void tst_frmSplash::escFromBoardAndBack() {
     QSignalSpy ticks(board.tmrClock1, &QTimer::timeout);
     bool modal = false, centred = false, fresh = false, keysBlocked = false, clockRan = false;
     withStartScreenOverBoard(board, [&](frmSplash& splash) {
-        QTest::qWaitForWindowExposed(&splash);
-        modal = splash.isModal() && splash.isVisible();
+        modal = QTest::qWaitForWindowExposed(&splash) && splash.isModal() && splash.isVisible();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         centred = splash.pos().x() == screen.x() + platform::pixels((screen.width() * 15.0 - 6240) / 2);
         fresh = splash.height() == 216 && splash.TargetHeight() == 0 &&
@@ -480,8 +483,8 @@ void tst_frmSplash::windowSystemCloseOverBoard() {
     typeInto(board.txtKeys, QStringLiteral("v=9\r"));
     bool closed = false;
     withStartScreenOverBoard(board, [&](frmSplash& splash) {
-        QTest::qWaitForWindowExposed(&splash);
         QPointer<frmSplash> guard = &splash;
+        if (!QTest::qWaitForWindowExposed(&splash)) return;
         splash.windowHandle()->close();
         closed = !guard || !guard->isVisible();
     });
