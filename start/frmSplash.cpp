@@ -30,6 +30,7 @@ using platform::pixels;
 InstructionsText::InstructionsText(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void InstructionsText::setText(const QString& text) {
+    if (text == m_text) return;
     m_text = text;
     // The document takes CR LF as one line break, so no mark shows for the CR.
     setPlainText(text);
