@@ -30,4 +30,8 @@ void reportStartup(const QWidget& board) {
         qCInfo(lcStartup).noquote() << "buzzer sound: none";
 }
 
+void reportStartScreen() {
+    qCInfo(lcStartup).noquote() << "start screen shown";
+}
+
 } // namespace app

@@ -10,4 +10,7 @@ namespace app {
 /// first shown. For checking an installation; the package test reads it.
 void reportStartup(const QWidget& board);
 
+/// Logs, under the same category, that the program's first window, the start screen, is shown.
+void reportStartScreen();
+
 } // namespace app

@@ -65,5 +65,6 @@ int main(int argc, char* argv[]) {
     // The start screen comes first and loads the settings; Esc on the board brings it back, modally.
     shared.ShowStartScreenModal = [&](QWidget* owner) { start::frmSplash::ShowModal(shared, owner); };
     start::frmSplash::ShowFirst(shared);
+    app::reportStartScreen();
     return app.exec();
 }

@@ -195,7 +195,7 @@ void tst_CommandLine::programAnswersAndEnds() {
 }
 
 // Qt takes its own options before the program reads the rest: with no display and no platform in
-// the environment the board can only come up if -platform was obeyed, and -reverse (which holds a
+// the environment the start screen can only come up if -platform was obeyed, and -reverse (which holds a
 // "v") must not be read as --version.
 void tst_CommandLine::qtOptionsStillWork() {
     QTemporaryDir config;
@@ -210,10 +210,10 @@ void tst_CommandLine::qtOptionsStillWork() {
     QVERIFY(program.waitForStarted());
     QString err;
     QTRY_VERIFY2_WITH_TIMEOUT((err += QString::fromLocal8Bit(program.readAllStandardError()),
-                               err.contains(QStringLiteral("tallyrun.startup: light cells:")) ||
+                               err.contains(QStringLiteral("tallyrun.startup: start screen shown")) ||
                                    program.state() == QProcess::NotRunning),
                               qPrintable(err), 30000);
-    QVERIFY2(err.contains(QStringLiteral("tallyrun.startup: light cells:")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("tallyrun.startup: start screen shown")), qPrintable(err));
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(program.readAllStandardOutput().isEmpty());
     program.kill();

@@ -16,9 +16,12 @@ pid=$!
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
 trap stop EXIT
 
-# The report comes once the board is shown; wait for it, or for the program's end.
+# The report comes once the board is shown; wait for it, or for the program's end. The program opens
+# on its start screen: a click on it (left of its frame) leads to the board.
 deadline=$((SECONDS + 60))
 until grep -q '^tallyrun.startup: buzzer sound:' "$log"; do
+  splash=$(xdotool search --onlyvisible --pid "$pid" --name '^Tallyrun$' 2>/dev/null | head -n 1 || true)
+  [ -z "$splash" ] || xdotool mousemove --window "$splash" 3 100 click 1 || true
   if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended:"; cat "$log"; exit 1; fi
   [ $SECONDS -lt $deadline ] || { echo "no start-up report:"; cat "$log"; exit 1; }
   sleep 0.1
