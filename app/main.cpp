@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
+#include "recovery/GameKeeper.h"
 #include "settings/modGrabKeys.h"
 #include "start/frmSplash.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
         if (created) {
             boardWindow = new board::frmTallyrun(shared);
             boardWindow->setAttribute(Qt::WA_DeleteOnClose);
+            recovery::keepGameSafe(*boardWindow);
         }
         boardWindow->show();
         boardWindow->activateWindow();

@@ -5,12 +5,14 @@
 #include "layout/modStretch.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
+#include "recovery/GameKeeper.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +61,44 @@ void BM_ClockTickWithRepaint(benchmark::State& state) {
     platform::setTimeSource(nullptr);
 }
 BENCHMARK(BM_ClockTickWithRepaint);
+
+// Ticks below one minute, where every tick shows a new tenth; the clock is reset and started
+// again when it runs out.
+void runTicksEveryTenth(benchmark::State& state, board::frmTallyrun& b, SteppingTime& time) {
+    for (char c : QByteArray("t.59\rs"))
+        b.Form_KeyPress(c);
+    for (auto _ : state) {
+        time.mono += 100;
+        b.tmrClock1_Timer();
+        QApplication::processEvents();
+        if (!b.clockRunning()) b.Form_KeyPress('r'), b.Form_KeyPress('s');
+    }
+}
+
+// With the game kept in a state file: every tick asks for a write; while only the time changes,
+// one every 500 ms of game time is handed to the writer thread.
+void BM_ClockTickWithStateFile(benchmark::State& state) {
+    SteppingTime time;
+    platform::setTimeSource(&time);
+    QTemporaryDir dir;
+    auto b = shownBoard();
+    auto* keeper = new recovery::GameKeeper(*b, dir.filePath(QStringLiteral("game-state")));
+    runTicksEveryTenth(state, *b, time);
+    keeper->writer().flush();
+    state.counters["writes"] = double(keeper->writer().writes());
+    platform::setTimeSource(nullptr);
+}
+BENCHMARK(BM_ClockTickWithStateFile);
+
+// The same ticks without the state file, for comparison.
+void BM_ClockTickEveryTenth(benchmark::State& state) {
+    SteppingTime time;
+    platform::setTimeSource(&time);
+    auto b = shownBoard();
+    runTicksEveryTenth(state, *b, time);
+    platform::setTimeSource(nullptr);
+}
+BENCHMARK(BM_ClockTickEveryTenth);
 
 void BM_ClockTickBelowOneMinute(benchmark::State& state) {
     SteppingTime time;

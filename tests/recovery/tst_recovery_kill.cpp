@@ -1,0 +1,238 @@
+// The real program killed mid-game (kill -9) with the clock running and with it stopped, started
+// again: the board shows the same game. Then a normal end, and the next start is a fresh game.
+//
+// Runs on a real X server under a window manager: keys go to the program through the X test
+// extension (xdotool), its window is grabbed from the screen and read like a spectator would, with
+// a board of the same size in this process telling where each light is.
+
+#include "../board/BoardReader.h"
+#include "board/frmTallyrun.h"
+#include "platform/Colors.h"
+#include "platform/StandardControls.h"
+#include "recovery/SavedGame.h"
+#include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Decimal;
+
+namespace {
+
+// What a spectator reads off the board.
+struct Reading {
+    QString clock; // "11:55", "59.9"
+    QString home, visitor, period;
+    QString bonus, poss; // "*-": home lit, visitor off
+
+    QString text() const {
+        return QStringLiteral("%1 H%2 V%3 P%4 B%5 N%6").arg(clock, home, visitor, period, bonus, poss);
+    }
+    // The clock in tenths of a second.
+    qint64 clockTenths() const {
+        if (clock.contains(u':'))
+            return (clock.section(u':', 0, 0).toInt() * 60 + clock.section(u':', 1).toInt()) * 10;
+        return qint64(std::llround(clock.toDouble() * 10));
+    }
+};
+
+QString xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestKill : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void killedAndStartedAgain();
+
+private:
+    void start();
+    QString boardWindow();
+    void press(const QString& keys);
+    Reading read(const QString& window);
+    Reading readSettled(const QString& window);
+    recovery::SavedGame onDisk();
+    template <typename Pred> void waitForFile(Pred pred, const char* what);
+
+    QTemporaryDir m_home;
+    QProcess m_program;
+    QString m_window;
+    settings::modGrabKeys m_shared;
+    std::unique_ptr<board::frmTallyrun> m_reference;
+};
+
+void TestKill::initTestCase() {
+    QVERIFY(m_home.isValid());
+    m_shared.BoardSettings = settings::defaultSettings();
+    // A board of the program's make, never shown on the screen: where its lights are is where the
+    // program's are at the same size.
+    m_reference = std::make_unique<board::frmTallyrun>(m_shared);
+    m_reference->setAttribute(Qt::WA_DontShowOnScreen);
+    m_reference->show();
+}
+
+void TestKill::cleanup() {
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+void TestKill::start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(QStringLiteral(TALLYRUN_EXE), {});
+    QVERIFY(m_program.waitForStarted());
+    m_window = boardWindow();
+    QVERIFY2(!m_window.isEmpty(), "the board did not open");
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+}
+
+// The program's board window, found by its caption; the start screen on the way is clicked through,
+// as an operator does.
+QString TestKill::boardWindow() {
+    const QString pid = QString::number(m_program.processId());
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const QStringList windows =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& w : windows)
+            if (xdotool({QStringLiteral("getwindowname"), w}).startsWith(QStringLiteral("Tallyrun - ")))
+                return w;
+        for (const QString& w : windows) {
+            const QString shell =
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), w});
+            const int width = shell.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt();
+            const int height = shell.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt();
+            // Near the left edge, clear of the start screen's buttons and text box.
+            if (width > 1 && height > 1)
+                xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), w, QStringLiteral("3"),
+                         QString::number(height / 2), QStringLiteral("click"), QStringLiteral("1")});
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+void TestKill::press(const QString& keys) {
+    // Each word is one xdotool key name: "h", "equal", "1", "Return", "Left".
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
+            keys.split(u' ', Qt::SkipEmptyParts));
+}
+
+Reading TestKill::read(const QString& window) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
+    if (m_reference->size() != shot.size()) {
+        m_reference->resize(shot.size());
+        QApplication::processEvents();
+    }
+    const auto& s = m_shared.BoardSettings;
+    const auto rgb = [](qint32 color) { return platform::toQColor(color).rgb(); };
+    const auto lit = [&](const QWidget* shape, qint32 on) {
+        return BoardReader::near(BoardReader::centreColor(shot, *m_reference, shape), rgb(on)) ? u'*' : u'-';
+    };
+    const board::frmTallyrun& b = *m_reference;
+    Reading r;
+    r.clock = BoardReader::readClock(shot, b, rgb(s.TimeColor), rgb(s.BorderColor));
+    r.home = BoardReader::readScore(shot, b, true, rgb(s.ScoreColor));
+    r.visitor = BoardReader::readScore(shot, b, false, rgb(s.ScoreColor));
+    r.period = BoardReader::readCell(shot, b, b.Period, rgb(s.PeriodColor));
+    r.bonus = QString(lit(b.shpBonusH, s.ScoreColor)) + lit(b.shpBonusV, s.ScoreColor);
+    r.poss = QString(lit(b.shpPossH, s.TimeColor)) + lit(b.shpPossV, s.TimeColor);
+    return r;
+}
+
+// Read until two readings in a row agree on everything but a running clock: the window has
+// painted what it shows.
+Reading TestKill::readSettled(const QString& window) {
+    QDeadlineTimer deadline(10000);
+    Reading last = read(window);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(50);
+        const Reading now = read(window);
+        if (now.text().section(u' ', 1) == last.text().section(u' ', 1) && !now.clock.isEmpty() &&
+            !now.clock.contains(u'?'))
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+recovery::SavedGame TestKill::onDisk() {
+    QFile f(m_home.filePath(QStringLiteral("data/Tallyrun/Tallyrun/game-state")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return recovery::parse(f.readAll()).saved.value_or(recovery::SavedGame{});
+}
+
+template <typename Pred> void TestKill::waitForFile(Pred pred, const char* what) {
+    QTRY_VERIFY2_WITH_TIMEOUT(pred(onDisk()), what, 15000);
+}
+
+void TestKill::killedAndStartedAgain() {
+    start();
+    QCOMPARE(readSettled(m_window).text(), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+
+    // A game with the clock running, killed.
+    press(QStringLiteral("h equal 1 0 5 Return v equal 7 Return p 3 Return u Left n Right t 1 2 Return s"));
+    waitForFile(
+        [](const recovery::SavedGame& g) { return g.clockRunning && g.game.timeLeft() <= Decimal(718); },
+        "the running clock is written");
+    const Reading beforeKill = read(m_window);
+    m_program.kill();
+    QVERIFY(m_program.waitForFinished(5000));
+    QCOMPARE(beforeKill.text().section(u' ', 1), QStringLiteral("H105 V7 P3 B*- N-*"));
+
+    start();
+    const Reading restored = readSettled(m_window);
+    QCOMPARE(restored.text().section(u' ', 1), beforeKill.text().section(u' ', 1));
+    QVERIFY2(std::abs(restored.clockTenths() - beforeKill.clockTenths()) <= 10,
+             qPrintable(beforeKill.clock + QStringLiteral(" then ") + restored.clock));
+    // Stopped: the file tells so, and the board still shows the same time.
+    waitForFile([](const recovery::SavedGame& g) { return !g.clockRunning && !g.finished; },
+                "restored stopped");
+    QCOMPARE(read(m_window).clock, restored.clock);
+
+    // Run on, stop, change a score: killed with the clock stopped, the same game comes back exactly.
+    press(QStringLiteral("s"));
+    const Decimal left = onDisk().game.timeLeft();
+    waitForFile([&](const recovery::SavedGame& g) { return g.game.timeLeft() <= left - Decimal(2); },
+                "the clock runs on");
+    press(QStringLiteral("s h plus 1 Return"));
+    waitForFile([](const recovery::SavedGame& g) { return !g.clockRunning && g.game.HomeScore == 106; },
+                "stopped and scored");
+    const Reading stopped = readSettled(m_window);
+    m_program.kill();
+    QVERIFY(m_program.waitForFinished(5000));
+    start();
+    QCOMPARE(readSettled(m_window).text(), stopped.text());
+
+    // Closed normally: the next start is a fresh game.
+    press(QStringLiteral("alt+F4"));
+    QVERIFY(m_program.waitForFinished(10000));
+    QVERIFY(onDisk().finished);
+    start();
+    QCOMPARE(readSettled(m_window).text(), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+}
+
+QTEST_MAIN(TestKill)
+#include "tst_recovery_kill.moc"

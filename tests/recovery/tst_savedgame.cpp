@@ -1,0 +1,115 @@
+// The state file's text read back, and every kind of file that is not one: empty, torn, edited,
+// foreign, out of range.
+
+#include "recovery/SavedGame.h"
+
+#include <QCryptographicHash>
+
+#include <gtest/gtest.h>
+
+using board::IndicatorSides;
+using platform::Decimal;
+using recovery::SavedGame;
+
+namespace {
+
+SavedGame midGame() {
+    SavedGame s;
+    s.game.HomeScore = 105;
+    s.game.VisitorScore = 7;
+    s.game.PeriodNumber = 3;
+    s.game.Bonus = IndicatorSides::Both;
+    s.game.Poss = IndicatorSides::Visitor;
+    s.game.ClockSetting = 720;
+    s.game.ClockUsed = Decimal::fromTenths(1253); // 594.7 left
+    s.clockRunning = true;
+    return s;
+}
+
+// A body as the file's lines before the checksum, with a checksum that fits it: what a careful
+// hand (or another program) could write.
+QByteArray signedFile(const QByteArray& body) {
+    return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+QByteArray bodyWith(const QByteArray& from, const QByteArray& to) {
+    QByteArray text = recovery::serialise(midGame());
+    text.truncate(text.lastIndexOf("check "));
+    return text.replace(from, to);
+}
+
+} // namespace
+
+TEST(SavedGame, ReadsBackWhatItWrote) {
+    const SavedGame s = midGame();
+    const QByteArray text = recovery::serialise(s);
+    EXPECT_TRUE(text.contains("\nleft 594.7\n")) << text.constData();
+    const auto parsed = recovery::parse(text);
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+
+    SavedGame fresh;
+    fresh.finished = true;
+    EXPECT_EQ(*recovery::parse(recovery::serialise(fresh)).saved, fresh);
+    // The clock run out: nothing left.
+    SavedGame out = midGame();
+    out.game.ClockUsed = Decimal(720);
+    EXPECT_EQ(recovery::parse(recovery::serialise(out)).saved->game.timeLeft(), Decimal(0));
+}
+
+TEST(SavedGame, EveryCutOfTheFileIsRefused) {
+    const QByteArray text = recovery::serialise(midGame());
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const auto parsed = recovery::parse(text.left(n));
+        EXPECT_FALSE(parsed.saved) << "cut at " << n;
+        EXPECT_FALSE(parsed.error.isEmpty());
+    }
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray text;
+};
+
+class RefusedFiles : public testing::TestWithParam<BadFile> {};
+
+TEST_P(RefusedFiles, GiveAReasonAndNoGame) {
+    const auto parsed = recovery::parse(GetParam().text);
+    EXPECT_FALSE(parsed.saved);
+    EXPECT_FALSE(parsed.error.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedFiles,
+    testing::Values(
+        BadFile{"empty", QByteArray()}, BadFile{"blank line", QByteArray("\n")},
+        BadFile{"settings file", QByteArray("[KeySettings]\nHomeKey=104\nVisitorKey=118\n")},
+        BadFile{"binary", QByteArray("\x00\xff\x13\x37tallyrun game state 1\n", 26)},
+        BadFile{"zeros", QByteArray(512, '\0')},
+        BadFile{"header only", QByteArray("tallyrun game state 1\n")},
+        BadFile{"later version", signedFile(bodyWith("state 1", "state 2"))},
+        BadFile{"edited score", bodyWith("home 105", "home 106") + "check 0\n"},
+        BadFile{"edited, checksum kept", recovery::serialise(midGame()).replace("visitor 7", "visitor 9")},
+        BadFile{"score over 199", signedFile(bodyWith("home 105", "home 250"))},
+        BadFile{"negative score", signedFile(bodyWith("home 105", "home -1"))},
+        BadFile{"leading zero", signedFile(bodyWith("home 105", "home 0105"))},
+        BadFile{"period 10", signedFile(bodyWith("period 3", "period 10"))},
+        BadFile{"possession both", signedFile(bodyWith("poss visitor", "poss both"))},
+        BadFile{"unknown side", signedFile(bodyWith("bonus both", "bonus left"))},
+        BadFile{"setting 0", signedFile(bodyWith("setting 720", "setting 0"))},
+        BadFile{"setting 6000", signedFile(bodyWith("setting 720", "setting 6000"))},
+        BadFile{"more left than set", signedFile(bodyWith("left 594.7", "left 720.1"))},
+        BadFile{"negative time left", signedFile(bodyWith("left 594.7", "left -1"))},
+        BadFile{"time not a number", signedFile(bodyWith("left 594.7", "left 9:55"))},
+        BadFile{"flag not 0 or 1", signedFile(bodyWith("running 1", "running yes"))},
+        BadFile{"fields swapped", signedFile(bodyWith("home 105\nvisitor 7", "visitor 7\nhome 105"))},
+        BadFile{"field missing", signedFile(bodyWith("period 3\n", ""))},
+        BadFile{"field added", signedFile(bodyWith("running 1\n", "running 1\nfouls 3\n"))},
+        BadFile{"windows line ends", recovery::serialise(midGame()).replace("\n", "\r\n")},
+        BadFile{"too long", recovery::serialise(midGame()) + QByteArray(5000, ' ')}),
+    [](const testing::TestParamInfo<BadFile>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
