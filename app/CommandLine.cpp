@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "display/DisplayOptions.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -65,10 +67,11 @@ void addOptions(QCommandLineParser& parser) {
         HelpNames, QCoreApplication::translate("CommandLine", "Displays help on the command line options.")));
     parser.addOption(QCommandLineOption(
         VersionNames, QCoreApplication::translate("CommandLine", "Displays version information.")));
+    display::addDisplayOptions(parser);
 }
 
-CommandLineOptions readOptions(const QCommandLineParser& /*parser*/) {
-    return {};
+CommandLineOptions readOptions(const QCommandLineParser& parser) {
+    return {display::readDisplayOptions(parser)};
 }
 
 CommandLine readEarly(const QStringList& arguments) {
@@ -89,6 +92,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (std::optional<CommandLine> answer = helpOrVersion(parser, arguments)) return *answer;
     CommandLine result;
     result.options = readOptions(parser);
+    if (!result.options.display.error.isEmpty()) return usageError(arguments, result.options.display.error);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/DisplayOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,9 @@ namespace app {
 /// What the command line asks of a run that goes on to show the board. A subsystem that takes
 /// options adds a member here, declares them in its own add...Options(QCommandLineParser&) called
 /// from addOptions(), and reads them back into its member in readOptions().
-struct CommandLineOptions {};
+struct CommandLineOptions {
+    display::DisplayOptions display;
+};
 
 /// The outcome of reading the command line: either run with the options, or end at once with
 /// exitCode after printing output (to standard output) and error (to standard error).

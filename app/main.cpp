@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
+#include "display/BoardDisplay.h"
 #include "recovery/GameKeeper.h"
 #include "settings/modGrabKeys.h"
 #include "start/frmSplash.h"
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
 
     QApplication::setWindowIcon(app::appIcon());
 
+    const display::DisplayOptions& displayOptions = commandLine.options.display;
+    if (displayOptions.listScreens) return display::printScreens();
+
     // The state the windows share lives for the whole run.
     settings::modGrabKeys shared;
 
@@ -59,6 +63,7 @@ int main(int argc, char* argv[]) {
             boardWindow = new board::frmTallyrun(shared);
             boardWindow->setAttribute(Qt::WA_DeleteOnClose);
             recovery::keepGameSafe(*boardWindow);
+            display::attachDisplay(*boardWindow, displayOptions);
         }
         boardWindow->show();
         boardWindow->activateWindow();
