@@ -2,6 +2,8 @@
 
 #include "app/AppIcon.h"
 #include "app/CommandLine.h"
+#include "app/ControlLibrary.h"
+#include "app/Signals.h"
 #include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
@@ -48,12 +50,15 @@ int main(int argc, char* argv[]) {
     if (commandLine.action == app::CommandLine::Action::Exit) return finish(commandLine);
 
     QApplication::setWindowIcon(app::appIcon());
+    app::endOnSignals();
 
     const display::DisplayOptions& displayOptions = commandLine.options.display;
     if (displayOptions.listScreens) return display::printScreens();
 
     // The state the windows share lives for the whole run.
     settings::modGrabKeys shared;
+
+    if (!app::controlLibraryReady()) return 1;
 
     // The board lives from its first showing to the end of the program; closing it ends the program.
     QPointer<board::frmTallyrun> boardWindow;

@@ -88,7 +88,7 @@ std::optional<qint16> clockSettingFrom(const EntryNumber& x) {
 
     // To 15 significant digits, an exact half to the even neighbour, then cut to two decimals.
     QString digits = x.whole + x.fraction;
-    const qsizetype point = x.whole.size();
+    qsizetype point = x.whole.size();
     qsizetype firstSignificant = 0;
     while (firstSignificant < digits.size() && digits[firstSignificant] == u'0')
         ++firstSignificant;
@@ -105,10 +105,13 @@ std::optional<qint16> clockSettingFrom(const EntryNumber& x) {
                 digits[k] = u'0';
                 --k;
             }
-            if (k >= 0)
+            if (k >= 0) {
                 digits[k] = QChar(u'0' + digits[k].digitValue() + 1);
-            else
-                digits.prepend(u'1'); // cannot happen below 100 with 15 digits kept
+            } else {
+                // All nines carried over: one digit more in front of the point (9.99... is 10.00).
+                digits.prepend(u'1');
+                ++point;
+            }
         }
     }
     digits = digits.leftJustified(point + 2, u'0');

@@ -64,6 +64,8 @@ frmTallyrun::frmTallyrun(settings::modGrabKeys& shared, QWidget* parent)
 }
 
 frmTallyrun::~frmTallyrun() {
+    // The key sink loses the focus while Qt tears the window down, after this object is gone.
+    disconnect(txtKeys, nullptr, this, nullptr);
     terminate();
 }
 

@@ -3,6 +3,7 @@
 #include "Control.h"
 #include "ControlError.h"
 #include "PropertyBag.h"
+#include "SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,16 @@ ClassFactory::~ClassFactory() = default;
 
 namespace {
 
+const QString RegistryApp = QStringLiteral("Controls");
+
+// The registry is a store like the settings, under the same rule for a file that is no regular file.
+bool registryUsable() {
+    return StoreFileUsable(UserStoreFile(RegistryApp, QSettings::IniFormat));
+}
+
 QSettings registrySettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tallyrun"),
-                     QStringLiteral("Controls"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(SettingsOrganization),
+                     RegistryApp);
 }
 
 // Class identifiers hold dots; keep them as one key under the "Classes" group.
@@ -29,18 +37,21 @@ QString registryKey(const QString& classId) {
 } // namespace
 
 void ControlRegistry::registerClass(const QString& classId, const QString& libraryPath) {
+    if (!registryUsable()) return;
     QSettings s = registrySettings();
     s.setValue(registryKey(classId), libraryPath);
     s.sync();
 }
 
 void ControlRegistry::unregisterClass(const QString& classId) {
+    if (!registryUsable()) return;
     QSettings s = registrySettings();
     s.remove(registryKey(classId));
     s.sync();
 }
 
 QString ControlRegistry::libraryFor(const QString& classId) {
+    if (!registryUsable()) return {};
     return registrySettings().value(registryKey(classId)).toString();
 }
 

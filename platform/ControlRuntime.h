@@ -48,7 +48,7 @@ using DllUnregisterServerFn = qint32 (*)();
 using DllCanUnloadNowFn = qint32 (*)();
 
 /// The per-user class registry: which library file serves which class identifier. Kept in the
-/// per-user configuration folder ("Tallyrun/Controls.conf").
+/// per-user configuration folder ("Tallyrun/Controls.ini").
 class PLATFORM_WIDGETS_EXPORT ControlRegistry {
 public:
     static void registerClass(const QString& classId, const QString& libraryPath);

@@ -26,6 +26,23 @@ void Form::terminate() {
     Form_Terminate();
 }
 
+namespace {
+
+// Qt reads "[*]" in a window title as the place of its modified marker and shows a doubled one as
+// a single "[*]".
+constexpr QLatin1StringView ModifiedMarker("[*]");
+constexpr QLatin1StringView EscapedMarker("[*][*]");
+
+} // namespace
+
+QString Form::Caption() const {
+    return windowTitle().replace(EscapedMarker, ModifiedMarker);
+}
+
+void Form::setCaption(const QString& caption) {
+    setWindowTitle(QString(caption).replace(ModifiedMarker, EscapedMarker));
+}
+
 void Form::setBackColor(qint32 color) {
     m_backColor = color;
     update();

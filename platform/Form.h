@@ -43,8 +43,10 @@ public:
     const InterfaceInfo* automationInterface() const override { return nullptr; }
     const QMetaObject* containerClass() const override { return &Form::staticMetaObject; }
 
-    QString Caption() const { return windowTitle(); }
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    /// The caption is shown exactly as given: Qt's modified-marker placeholder "[*]" is shown as
+    /// it stands.
+    QString Caption() const;
+    void setCaption(const QString& caption);
     qint32 BackColor() const { return m_backColor; }
     void setBackColor(qint32 color);
 

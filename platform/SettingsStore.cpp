@@ -1,6 +1,10 @@
 #include "SettingsStore.h"
 
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 
@@ -25,7 +29,23 @@ QString toText(const QVariant& value) {
 
 } // namespace
 
+bool StoreFileUsable(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isFile()) return true;
+    // Reported once per file, not once per value read.
+    static QMutex mutex;
+    static QSet<QString> reported;
+    const QMutexLocker lock(&mutex);
+    if (!reported.contains(fileName)) {
+        reported.insert(fileName);
+        qWarning("Tallyrun: %s is not a regular file; using the default settings and leaving it alone.",
+                 qUtf8Printable(fileName));
+    }
+    return false;
+}
+
 std::optional<QString> FindSetting(const QString& app, const QString& section, const QString& key) {
+    if (!StoreFileUsable(SettingsFileName(app))) return std::nullopt;
     // Nothing here changes the store, so QSettings never writes the file back on destruction.
     const QSettings store = openStore(app);
     const QString path = section + u'/' + key;
@@ -39,6 +59,7 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    if (!StoreFileUsable(SettingsFileName(app))) return;
     QSettings store = openStore(app);
     store.setValue(section + u'/' + key, value);
     // Written out now rather than when the last QSettings of the process goes away, so that a
@@ -47,6 +68,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 }
 
 void SaveSettingBatch(const QString& app, const QList<SettingValue>& values) {
+    if (!StoreFileUsable(SettingsFileName(app))) return;
     QSettings store = openStore(app);
     for (const SettingValue& v : values)
         store.setValue(v.section + u'/' + v.key, v.value);
@@ -56,7 +78,15 @@ void SaveSettingBatch(const QString& app, const QList<SettingValue>& values) {
 }
 
 QString SettingsFileName(const QString& app) {
-    return openStore(app).fileName();
+    return UserStoreFile(app, QSettings::NativeFormat);
+}
+
+// Where QSettings keeps a per-user store of the organisation, worked out without opening it (which
+// reads the file at once).
+QString UserStoreFile(const QString& app, QSettings::Format format) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QString::fromLatin1(SettingsOrganization) + u'/' + app +
+           (format == QSettings::IniFormat ? QLatin1String(".ini") : QLatin1String(".conf"));
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform_core_export.h"
 
 #include <QList>
+#include <QSettings>
 #include <QString>
 
 #include <optional>
@@ -45,7 +46,17 @@ struct SettingValue {
 /// program die on the way, none does and the previous values stay.
 PLATFORM_CORE_EXPORT void SaveSettingBatch(const QString& app, const QList<SettingValue>& values);
 
+/// Whether a store file can be read and written: it does not exist yet, or it is a regular file (a
+/// link to one included). Anything else (a FIFO, a directory, a device) would block or fail the
+/// store, which then keeps to its defaults and leaves the file alone; the first refusal of each
+/// file is reported once on stderr.
+PLATFORM_CORE_EXPORT bool StoreFileUsable(const QString& fileName);
+
 /// The file in which the store keeps an application's values, whether or not it exists yet.
 PLATFORM_CORE_EXPORT QString SettingsFileName(const QString& app);
+
+/// The file of a per-user store of the organisation in the given format (native or INI), whether
+/// or not it exists yet; found without opening the store.
+PLATFORM_CORE_EXPORT QString UserStoreFile(const QString& app, QSettings::Format format);
 
 } // namespace platform

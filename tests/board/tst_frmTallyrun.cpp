@@ -3,16 +3,19 @@
 
 #include "BoardReader.h"
 #include "board/frmTallyrun.h"
+#include "platform/Dispatch.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
 #include <QTimer>
+#include <QWindow>
 
 using board::frmTallyrun;
 using platform::Decimal;
@@ -99,6 +102,7 @@ private slots:
 
     void freshBoardShowsTenMinutesAndZeros();
     void layoutMatchesTheDesign();
+    void labelsAndCaption_data();
     void labelsAndCaption();
     void keySequences_data();
     void keySequences();
@@ -119,6 +123,8 @@ private slots:
     void realShortRun();
     void largeDisplayReadsBack_data();
     void largeDisplayReadsBack();
+    void destroyedWhileShown();
+    void everyColourStep();
 
 private:
     void showBoard();
@@ -209,14 +215,28 @@ void TestBoard::layoutMatchesTheDesign() {
     QCOMPARE(m_board->tmrClock1->interval(), 40);
 }
 
+void TestBoard::labelsAndCaption_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringLiteral("City Finals");
+    // Qt's modified-marker placeholder is an ordinary part of a title here.
+    QTest::newRow("marker") << QStringLiteral("Finals [*] 2024");
+    QTest::newRow("marker only") << QStringLiteral("[*]");
+    QTest::newRow("doubled marker") << QStringLiteral("[*][*]");
+    QTest::newRow("three markers") << QStringLiteral("[*][*][*] and [*]");
+}
+
 void TestBoard::labelsAndCaption() {
-    m_shared.BoardSettings.TitleText = QStringLiteral("City Finals");
+    QFETCH(QString, title);
+    m_shared.BoardSettings.TitleText = title;
     m_shared.BoardSettings.HomeText = QStringLiteral("Lions");
     m_shared.BoardSettings.VisitorText = QStringLiteral("Bears");
     m_shared.BoardSettings.TeamSize = Decimal::fromUnits(365000); // 36.5 -> 36
     showBoard();
-    QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - City Finals"));
-    QCOMPARE(m_board->lblTitle->Caption(), QStringLiteral("City Finals"));
+    // What the window system is given as the caption, and what the window reports.
+    QVERIFY(m_board->windowHandle());
+    QCOMPARE(m_board->windowHandle()->title(), QStringLiteral("Tallyrun - ") + title);
+    QCOMPARE(m_board->Caption(), QStringLiteral("Tallyrun - ") + title);
+    QCOMPARE(m_board->lblTitle->Caption(), title);
     QCOMPARE(m_board->lblHome->Caption(), QStringLiteral("Lions"));
     QCOMPARE(m_board->lblVisitor->Caption(), QStringLiteral("Bears"));
     QCOMPARE(m_board->lblHome->FontSize(), 36.0);
@@ -850,4 +870,80 @@ void TestBoard::largeDisplayReadsBack() {
 }
 
 QTEST_MAIN(TestBoard)
+// The key sink loses the focus while the window is being torn down; its handler must not reach the
+// board by then (the sanitizer build reports a call on the destroyed board otherwise).
+void TestBoard::destroyedWhileShown() {
+    showBoard();
+    QPointer<QWidget> keySink = m_board->txtKeys;
+    QVERIFY(keySink->hasFocus());
+    m_board.reset();
+    QVERIFY(keySink.isNull());
+    QVERIFY(!QApplication::focusWidget());
+}
+
+// Eight distinct colours, so that each step shows which setting it applied: a swap of any two
+// settings, a step left out or a step that goes to the wrong control fails here.
+void TestBoard::everyColourStep() {
+    showBoard();
+    type(QStringLiteral("u{UP}n{LEFT}")); // both bonus lights and the home possession light on
+    QCOMPARE(m_board->state().Bonus, board::IndicatorSides::Both);
+    QCOMPARE(m_board->state().Poss, board::IndicatorSides::Home);
+
+    auto& s = m_shared.BoardSettings;
+    s.TimeColor = 0x0000FF;
+    s.LEDBack = 0x101010;
+    s.ScoreColor = 0x0080FF;
+    s.PeriodColor = 0x00C000;
+    s.FormBack = 0x404040;
+    s.BorderColor = 0xFFFFFF;
+    s.HomeColor = 0xFF8000;
+    s.VisitorColor = 0x00FFFF;
+    m_board->UpdateFormColors();
+    const frmTallyrun& b = *m_board;
+
+    const auto cellColours = [](const board::LightCell& cell) {
+        QList<qint32> out;
+        for (const char* name : {"BackColor", "UnlitColor", "LitColor"})
+            out << platform::Dispatch::GetProperty(cell.control(), QString::fromLatin1(name)).value.toInt();
+        return out;
+    };
+    const QList<qint32> timeCell{s.LEDBack, s.LEDBack, s.TimeColor};
+    const QList<qint32> scoreCell{s.LEDBack, s.LEDBack, s.ScoreColor};
+    QCOMPARE(b.lblTitle->ForeColor(), s.BorderColor); // 1
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(cellColours(b.Time[i]), timeCell);   // 2
+    QCOMPARE(b.TimeBack->BackColor(), s.LEDBack);     // 3
+    QCOMPARE(b.lblBonus->ForeColor(), s.BorderColor); // 4
+    QCOMPARE(b.shpBonusH->FillColor(), s.FormBack);   // 5
+    QCOMPARE(b.shpBonusV->FillColor(), s.FormBack);
+    QCOMPARE(b.lblPoss->ForeColor(), s.BorderColor); // 6
+    QCOMPARE(b.shpPossH->FillColor(), s.FormBack);   // 7
+    QCOMPARE(b.shpPossV->FillColor(), s.FormBack);
+    for (const board::LightCell& cell : b.Home)
+        QCOMPARE(cellColours(cell), scoreCell);   // 8
+    QCOMPARE(b.HomeBack->BackColor(), s.LEDBack); // 9
+    for (const board::LightCell& cell : b.Visitor)
+        QCOMPARE(cellColours(cell), scoreCell);                                            // 10
+    QCOMPARE(b.VisitorBack->BackColor(), s.LEDBack);                                       // 11
+    QCOMPARE(cellColours(b.Period), (QList<qint32>{s.LEDBack, s.LEDBack, s.PeriodColor})); // 12
+    QCOMPARE(b.Shape1->BorderColor(), s.BorderColor);                                      // 13
+    QCOMPARE(b.Shape2[0]->FillColor(), s.BorderColor);                                     // 14
+    QCOMPARE(b.Shape2[1]->FillColor(), s.BorderColor);
+    QCOMPARE(b.lblPeriod->ForeColor(), s.BorderColor);   // 15
+    QCOMPARE(b.lblHome->ForeColor(), s.HomeColor);       // 16
+    QCOMPARE(b.lblVisitor->ForeColor(), s.VisitorColor); // 17
+    QCOMPARE(b.BackColor(), s.FormBack);                 // 18
+    for (const platform::Shape* indicator : {b.shpBonusH, b.shpBonusV, b.shpPossH, b.shpPossV})
+        QCOMPARE(indicator->BorderColor(), s.LEDBack); // 19
+    // The indicators are off in the game state too.
+    QCOMPARE(b.state().Bonus, board::IndicatorSides::None);
+    QCOMPARE(b.state().Poss, board::IndicatorSides::None);
+
+    // And on the screen: a spectator sees the new colours.
+    const QImage shot = m_board->grab().toImage();
+    QCOMPARE(BoardReader::readCell(shot, b, b.Period, platform::toQColor(s.PeriodColor).rgb()), QChar(u'0'));
+    QVERIFY(BoardReader::near(BoardReader::centreColor(shot, b, b.HomeBack),
+                              platform::toQColor(s.LEDBack).rgb()));
+}
+
 #include "tst_frmTallyrun.moc"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace cellprobe;
 using glowcell::LED;
 using platform::PropertyBag;
@@ -287,9 +289,11 @@ void LEDTest::geometry() {
             // The character's lights fill the control; all others lie outside it.
             const bool inside = c <= columns && r <= rows;
             const bool withinControl = l.left + l.width <= size.width() && l.top + l.height <= size.height();
-            const bool beyondControl = l.left >= size.width() || l.top >= size.height();
-            // (Overlapping lights, with a negative spacing, reach into the control from outside.)
-            QVERIFY2(inside ? withinControl : beyondControl || spacing < 0, qPrintable(where));
+            // Overlapping lights, with a negative spacing, reach into the control from outside by the
+            // overlap, and no further.
+            const int overlap = std::max(0, -spacing);
+            const bool beyondControl = l.left >= size.width() - overlap || l.top >= size.height() - overlap;
+            QVERIFY2(inside ? withinControl : beyondControl, qPrintable(where));
         }
     }
     // The last light of the character touches the right and bottom edges.
@@ -436,7 +440,7 @@ void LEDTest::characterBeyondTheGrid_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("caption");
     QTest::addColumn<int>("error");
-    QTest::addColumn<QSizeF>("size"); // empty: not checked (negative sizes)
+    QTest::addColumn<QSizeF>("size");
 
     for (int d = 0; d <= 9; ++d)
         QTest::addRow("DigitWidth 8 fails for digit %d", d)
@@ -447,10 +451,11 @@ void LEDTest::characterBeyondTheGrid_data() {
         << DigitHeightId << 10 << 1 << SubscriptOutOfRange << QSizeF(1240, 2540);
     QTest::newRow("DigitHeight 10 with caption 10 succeeds")
         << DigitHeightId << 10 << 10 << Ok << QSizeF(1240, 2540);
+    // A negative size works out below zero (-1 x 260 - 60); the container takes it as 0.
     QTest::newRow("DigitHeight -1 fails on the bottom row")
-        << DigitHeightId << -1 << 0 << SubscriptOutOfRange << QSizeF();
+        << DigitHeightId << -1 << 0 << SubscriptOutOfRange << QSizeF(1240, 0);
     QTest::newRow("DigitWidth -2 fails on the right column")
-        << DigitWidthId << -2 << 1 << SubscriptOutOfRange << QSizeF();
+        << DigitWidthId << -2 << 1 << SubscriptOutOfRange << QSizeF(0, 1760);
     // With a height of 32767 the middle row is 16384: the upper segments run off the grid at row 10,
     // while a lower segment first works out 2 x 16384 - 1, which leaves 16 bits.
     QTest::newRow("DigitHeight 32767, digit 0: the upper left segment meets the grid first")
@@ -474,7 +479,7 @@ void LEDTest::characterBeyondTheGrid() {
 
     QCOMPARE(Dispatch::PropertyPut(led, memberId, value).error, error);
     QCOMPARE(Dispatch::PropertyGet(led, memberId).value, int32(value));
-    if (!size.isEmpty()) QCOMPARE(QSizeF(led->Width(), led->Height()), size);
+    QCOMPARE(QSizeF(led->Width(), led->Height()), size);
     if (error != Ok)
         QCOMPARE(fills(led), before);
     else

@@ -285,6 +285,11 @@ void LedlinesTest::otherCaptionOnNewInstanceKeepsDesignColours() {
     QCOMPARE(QSizeF(fresh->Width(), fresh->Height()), QSizeF(582.5, 920));
     for (int i = 1; i <= 7; ++i)
         QCOMPARE(fresh->ledLine(i).color, Red);
+    // Told apart from lines drawn lit, whose colour is that red too until LitColor changes: the
+    // redraw that a new LitColor causes sets no colour either.
+    QCOMPARE(Dispatch::PropertyPut(fresh, LitColorId, Green).error, Ok);
+    for (int i = 1; i <= 7; ++i)
+        QCOMPARE(fresh->ledLine(i).color, Red);
 }
 
 void LedlinesTest::backColorDoesNotRedraw() {

@@ -5,9 +5,18 @@
 
 #include "platform/SettingsStore.h"
 
+#include "platform/ControlRuntime.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FindSetting;
 using platform::GetSetting;
@@ -31,6 +40,8 @@ private slots:
     void batchWritesEveryValueAndKeepsTheRest();
     void handEditedFileIsRead_data();
     void handEditedFileIsRead();
+    void storeThatIsNoRegularFile_data();
+    void storeThatIsNoRegularFile();
 
 private:
     const QString app = QStringLiteral("Tallyrun");
@@ -184,4 +195,79 @@ void TestSettingsStore::handEditedFileIsRead() {
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
+namespace {
+
+QStringList g_warnings;
+
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) g_warnings << text;
+}
+
+} // namespace
+
+// A FIFO (or a folder) in place of a store file: reading it would block until some writer came
+// along. The store keeps to its defaults, says so once on stderr, writes nothing and leaves the
+// thing alone.
+void TestSettingsStore::storeThatIsNoRegularFile_data() {
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<bool>("registry");
+    QTest::newRow("settings FIFO") << app << true << false;
+    QTest::newRow("settings folder") << QStringLiteral("OtherApp") << false << false;
+    QTest::newRow("control registry FIFO") << QStringLiteral("Controls") << true << true;
+}
+
+void TestSettingsStore::storeThatIsNoRegularFile() {
+    QFETCH(QString, app);
+    QFETCH(bool, fifo);
+    QFETCH(bool, registry);
+    const QString path =
+        platform::UserStoreFile(app, registry ? QSettings::IniFormat : QSettings::NativeFormat);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray native = QFile::encodeName(path);
+    if (fifo)
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+    const auto removeIt = qScopeGuard([&] {
+        if (fifo)
+            QFile::remove(path);
+        else
+            QDir().rmdir(path);
+    });
+
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+    auto work = std::async(std::launch::async, [&] {
+        QStringList found;
+        if (registry) {
+            platform::ControlRegistry::registerClass(QStringLiteral("Test.Class"),
+                                                     QStringLiteral("/x/lib.so"));
+            found << platform::ControlRegistry::libraryFor(QStringLiteral("Test.Class"));
+        } else {
+            SaveSetting(app, QStringLiteral("KeySettings"), QStringLiteral("HomeKey"), QStringLiteral("72"));
+            for (int i = 0; i < 22; ++i)
+                found << GetSetting(app, QStringLiteral("KeySettings"), QStringLiteral("HomeKey"),
+                                    QStringLiteral("104"));
+            found.removeDuplicates();
+        }
+        return found;
+    });
+    if (work.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // Let the blocked reader go before failing: a writer that opens and closes the FIFO.
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        work.wait();
+        QFAIL("the store blocked on a file that is not a regular file");
+    }
+    QCOMPARE(work.get(), QStringList{registry ? QString() : QStringLiteral("104")});
+    QCOMPARE(g_warnings.size(), 1);
+    QVERIFY2(g_warnings.front().contains(path), qPrintable(g_warnings.front()));
+    // Left as it was.
+    struct stat st {};
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+}
+
 #include "tst_settingsstore.moc"

@@ -1,0 +1,47 @@
+// SIGTERM, SIGINT and SIGHUP end the program as closing its windows does: the board closes, and
+// with it its buzzer sound.
+
+#include "app/Signals.h"
+#include "board/frmTallyrun.h"
+#include "platform/MediaPlayer.h"
+#include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <csignal>
+
+class TestSignals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::endOnSignals(); }
+    void signalClosesTheWindows_data();
+    void signalClosesTheWindows();
+};
+
+void TestSignals::signalClosesTheWindows_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestSignals::signalClosesTheWindows() {
+    QFETCH(int, signal);
+    settings::modGrabKeys shared;
+    shared.BoardSettings = settings::defaultSettings();
+    board::frmTallyrun boardWindow(shared);
+    boardWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&boardWindow));
+    QVERIFY(boardWindow.mmcBuzzer->isLoaded());
+
+    QCOMPARE(std::raise(signal), 0);
+    // Closed through the window's own close, which closes the player.
+    QTRY_VERIFY(!boardWindow.isVisible());
+    QVERIFY(!boardWindow.mmcBuzzer->isLoaded());
+}
+
+QTEST_MAIN(TestSignals)
+#include "tst_signals.moc"
