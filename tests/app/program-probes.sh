@@ -38,7 +38,7 @@ window_titles() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\
 has_window() { window_titles | grep -qxF "$1"; }
 has_board() { window_titles | grep -q '^Tallyrun - '; }
 running() { ! ended; }
-stderr_names() { grep -qF "$1" "$work/stderr"; }
+stderr_names() { grep -qF "$1" "$work/stderr" 2>/dev/null; }
 
 # A fresh copy of the program's folder: the program, its libraries and its sound.
 fresh_copy() {
@@ -54,7 +54,7 @@ start() {
 }
 
 # Waits for the program to end; its exit status in rc.
-ended() { [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat"; }
+ended() { [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null; }
 finish() {
   wait_for 30 ended || fail "the program did not end"
   rc=0

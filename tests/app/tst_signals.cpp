@@ -35,12 +35,12 @@ void TestSignals::signalClosesTheWindows() {
     board::frmTallyrun boardWindow(shared);
     boardWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&boardWindow));
-    QVERIFY(boardWindow.mmcBuzzer->isLoaded());
+    QTRY_VERIFY(boardWindow.mmcBuzzer->hasSound());
 
     QCOMPARE(std::raise(signal), 0);
     // Closed through the window's own close, which closes the player.
     QTRY_VERIFY(!boardWindow.isVisible());
-    QVERIFY(!boardWindow.mmcBuzzer->isLoaded());
+    QVERIFY(!boardWindow.mmcBuzzer->hasSound());
 }
 
 QTEST_MAIN(TestSignals)

@@ -8,6 +8,7 @@
 #include "platform/ControlRuntime.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
