@@ -3,8 +3,8 @@
 # does, as an operator would see it.
 #   program-probes.sh missing-library PROGRAM   without, with an empty, and with a foreign light-cell
 #                                               library: a message naming it, no board, exit status 1
-#   program-probes.sh signals PROGRAM           SIGTERM, SIGINT and SIGHUP close the board and end
-#                                               the program with status 0
+#   program-probes.sh signals PROGRAM           SIGTERM, SIGINT and SIGHUP close the windows and
+#                                               end the program with status 0
 set -euo pipefail
 probe=$1
 program=$2
@@ -37,6 +37,8 @@ wait_for() {
 window_titles() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\(.*\)": .*/\1/p'; }
 has_window() { window_titles | grep -qxF "$1"; }
 has_board() { window_titles | grep -q '^Tallyrun - '; }
+# Any window of the program: the start screen ("Tallyrun") or the board ("Tallyrun - title").
+has_any_window() { window_titles | grep -q '^Tallyrun'; }
 running() { ! ended; }
 stderr_names() { grep -qF "$1" "$work/stderr" 2>/dev/null; }
 
@@ -87,12 +89,12 @@ signals)
   fresh_copy
   for signal in TERM INT HUP; do
     start
-    wait_for 60 has_window "Tallyrun - Home" || fail "SIG$signal: the board did not appear"
+    wait_for 60 has_any_window || fail "SIG$signal: no window appeared"
     kill -"$signal" "$pid"
     finish
     [ "$rc" -eq 0 ] || fail "SIG$signal: exit status $rc, expected 0 (the normal end)"
-    has_board && fail "SIG$signal: the board is still there"
-    echo "SIG$signal: board closed, exit status 0"
+    has_any_window && fail "SIG$signal: a window is still there"
+    echo "SIG$signal: windows closed, exit status 0"
   done
   ;;
 *)
