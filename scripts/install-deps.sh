@@ -18,6 +18,8 @@ packages=(
   # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
   xdotool linux-perf
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # the Debian package: building it and checking it, and looking at the program's windows
   dpkg-dev file lintian desktop-file-utils appstream x11-utils
 )
