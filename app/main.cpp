@@ -8,6 +8,7 @@
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
 #include "recovery/GameKeeper.h"
+#include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
 #include "start/frmSplash.h"
 
@@ -59,6 +60,12 @@ int main(int argc, char* argv[]) {
     settings::modGrabKeys shared;
 
     if (!app::controlLibraryReady()) return 1;
+
+    // The options dialog: created over the window that asks for it, gone again when it closes.
+    shared.ShowOptionsModal = [&](QWidget* owner) {
+        settings::frmOptions options(shared, owner);
+        options.exec();
+    };
 
     // The board lives from its first showing to the end of the program; closing it ends the program.
     QPointer<board::frmTallyrun> boardWindow;

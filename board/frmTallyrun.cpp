@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -423,10 +424,14 @@ void frmTallyrun::toggleFullScreen() {
 }
 
 void frmTallyrun::showOptions() {
-    // Without an options dialog the key does nothing at all.
-    if (!m_shared.ShowOptionsModal) return;
+    // Without an options dialog the key does nothing at all; nor while the dialog is already open
+    // over the board.
+    if (!m_shared.ShowOptionsModal || m_optionsOpen) return;
     m_state.KeepKeyFocus = false;
-    m_shared.ShowOptionsModal(this);
+    {
+        const QScopedValueRollback open(m_optionsOpen, true);
+        m_shared.ShowOptionsModal(this);
+    }
     UpdateFormColors();
     UpdateLabels();
     m_layout = layout::modStretch::RecordSizes(*this);

@@ -141,6 +141,7 @@ private:
     GameHistory m_history;
     ClockFace m_shownClock;
     layout::modStretch::Snapshot m_layout;
+    bool m_optionsOpen = false;
 };
 
 } // namespace board

@@ -5,6 +5,7 @@
 #include "Twips.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,16 @@ template <typename T, typename U> bool changeTo(T& member, const U& value) {
 }
 
 } // namespace
+
+QFont designFont(const QString& family, double points, const QPaintDevice& device, bool bold) {
+    QFont f(family);
+    // Fractional sizes stay exact when scaled.
+    const int dpi = device.logicalDpiY() > 0 ? device.logicalDpiY() : 96;
+    f.setPointSizeF(pointsToPixels(points) * 72.0 / dpi);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Label
@@ -72,14 +83,14 @@ void Label::setBackStyle(int style) {
 }
 
 QFont Label::displayFont() const {
-    QFont f(m_fontName);
-    // Sizes are points of a 96-pixel-per-inch display, whatever the screen's logical resolution, so
-    // that text keeps its proportion to the twips layout; fractional sizes stay exact when scaled.
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    f.setPointSizeF(m_fontSize * 96.0 / dpi);
-    f.setBold(m_bold);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
+    return designFont(m_fontName, m_fontSize, *this, m_bold);
+}
+
+QSizeF Label::captionExtent() const {
+    // Measured on this label, as paintEvent draws, so that the resolution the font is sized for is
+    // the one it is measured at.
+    const QFontMetricsF metrics(displayFont(), this);
+    return {twips(metrics.horizontalAdvance(m_caption)), twips(metrics.height())};
 }
 
 void Label::paintEvent(QPaintEvent*) {

@@ -7,8 +7,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRectF>
+#include <QSizeF>
 
 namespace platform {
+
+/// A font of the design: a family and a size in points of a 96-pixel-per-inch display, whatever the
+/// logical resolution of `device`, so that text keeps its proportion to the twips layout.
+PLATFORM_WIDGETS_EXPORT QFont designFont(const QString& family, double points, const QPaintDevice& device,
+                                         bool bold = false);
 
 /// A text label: caption, font (name, size in points, bold), alignment, word wrap, text colour and a
 /// transparent or opaque background. Windowless in spirit: it never takes the focus, and a click on
@@ -53,6 +59,9 @@ public:
 
     /// The font the caption is drawn in, sized in pixels at 96 pixels to the inch.
     QFont displayFont() const;
+    /// The width and height, in twips, that the caption takes on one line in displayFont(): the
+    /// space a label that sizes itself to its text needs inside its border.
+    QSizeF captionExtent() const;
 
 signals:
     void Click();

@@ -1,0 +1,24 @@
+#include "KeyChoice.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace settings {
+
+bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys) {
+    if (key == keyCurrent) return true;
+    const auto shows = [key](const auto& keys) { return std::ranges::find(keys, key) != keys.end(); };
+    return !shows(pendingKeys) && !shows(ReservedKeys);
+}
+
+QString BuzzerFileCaption(const QString& path) {
+    constexpr qsizetype Longest = 50;
+    constexpr qsizetype Head = 10;
+    if (path.isEmpty()) return QStringLiteral("[No File Selected]");
+    if (path.size() <= Longest) return path;
+    const QFileInfo file(path);
+    return path.left(Head) + QStringLiteral(" ...\\") + (file.exists() ? file.fileName() : QString());
+}
+
+} // namespace settings

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace settings {
+
+/// The keys the board keeps for its fixed commands, which no binding may take: "o" (the options),
+/// "=", ".", "-", "+", the space bar and Enter.
+inline constexpr std::array<qint16, 7> ReservedKeys{111, 61, 46, 45, 43, 32, 13};
+
+/// The nine bindings as the options dialog shows them while it is open, one character code each.
+using PendingKeys = std::array<qint16, 9>;
+
+/// Whether the key with character code `key` may be chosen for an action whose saved binding is
+/// `keyCurrent`. The saved binding is always free for its own action; any other key is taken when
+/// one of the nine pending bindings shows it, or when the board keeps it for a fixed command. Codes
+/// are compared exactly, so "H" and "h" are different keys.
+bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys);
+
+/// How the options dialog shows the buzzer file: a path of up to 50 characters whole ("[No File
+/// Selected]" when empty); a longer one as its first 10 characters, " ...\" and the name of the file
+/// when that file exists (nothing after " ...\" when it doesn't).
+QString BuzzerFileCaption(const QString& path);
+
+} // namespace settings

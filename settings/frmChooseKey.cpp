@@ -1,0 +1,87 @@
+#include "frmChooseKey.h"
+
+#include "DialogDesign.h"
+#include "StandardDialogs.h"
+#include "modGrabKeys.h"
+#include "platform/Keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace settings {
+
+namespace {
+constexpr int EscapeKey = 27;
+} // namespace
+
+frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
+    : QDialog(parent), m_shared(shared), m_pendingKeys(pendingKeys) {
+    setObjectName(QStringLiteral("frmChooseKey"));
+    setUpDialog(*this, QStringLiteral("Choose Key"), 4680, 2625);
+
+    lblChoose = makeLabel(this, QStringLiteral("lblChoose"), {120, 120, 4335, 855},
+                          QStringLiteral("Times New Roman"), 18);
+    lblChoose->setWordWrap(true);
+    lblChoose->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    lblUsed = makeLabel(this, QStringLiteral("lblUsed"), {53, 1080, 4575, 855}, QStringLiteral("Arial"), 18);
+    lblUsed->setText(QStringLiteral("This key is already in use, please choose another."));
+    lblUsed->setWordWrap(true);
+    lblUsed->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette red = lblUsed->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblUsed->setPalette(red);
+    lblUsed->hide();
+
+    cmdCancel =
+        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), {1733, 2160, 1215, 375});
+    cmdCancel->setDefault(true);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The button passes every character key on, so that a key counts wherever the focus is.
+    cmdCancel->installEventFilter(this);
+
+    // Loading.
+    lblChoose->setText(QStringLiteral("Press the key you would like to ") + m_shared.KeyAction + u'.');
+    m_shared.ChosenKey = 0;
+    centreOn(*this, parent);
+}
+
+void frmChooseKey::Form_KeyPress(qint16 keyAscii) {
+    if (!KeyIsFree(keyAscii, m_shared.KeyCurrent, m_pendingKeys)) {
+        lblUsed->show();
+        QApplication::beep();
+        return;
+    }
+    lblUsed->hide();
+    m_shared.ChosenKey = keyAscii;
+    accept();
+}
+
+bool frmChooseKey::takeCharacterKey(QKeyEvent* event) {
+    // Esc closes the dialog with no key; a key that delivers no character (arrows, function keys,
+    // a lone Shift) is neither taken nor refused.
+    const int ascii = platform::keyAscii(event);
+    if (ascii == 0 || ascii == EscapeKey) return false;
+    Form_KeyPress(qint16(ascii));
+    return true;
+}
+
+void frmChooseKey::keyPressEvent(QKeyEvent* event) {
+    if (takeCharacterKey(event)) return;
+    if (platform::keyAscii(event) == EscapeKey) {
+        reject();
+        return;
+    }
+    event->accept();
+}
+
+bool frmChooseKey::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmdCancel && event->type() == QEvent::KeyPress &&
+        takeCharacterKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace settings

@@ -1,0 +1,47 @@
+// Renders the options dialog, each of its tabs, and the key capture dialog (waiting, then after a
+// refused key) to PNG files for a visual check.
+//
+//   optionsshot OUTDIR
+//
+// Writes options-keys.png, options-colors.png, options-texts.png, choosekey.png and
+// choosekey-refused.png, from the settings of a first run.
+
+#include "settings/BoardSettings.h"
+#include "settings/frmChooseKey.h"
+#include "settings/frmOptions.h"
+#include "settings/modGrabKeys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QTabWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QDir out(app.arguments().value(1, QStringLiteral(".")));
+    settings::modGrabKeys shared{settings::defaultSettings()};
+    bool ok = true;
+    const auto save = [&](QWidget& window, const QString& name) {
+        QApplication::processEvents();
+        ok = window.grab().save(out.filePath(name)) && ok;
+    };
+
+    settings::frmOptions options(shared);
+    options.show();
+    const QStringList tabs{QStringLiteral("options-keys.png"), QStringLiteral("options-colors.png"),
+                           QStringLiteral("options-texts.png")};
+    for (int i = 0; i < tabs.size(); ++i) {
+        options.SSTab1->setCurrentIndex(i);
+        save(options, tabs[i]);
+    }
+
+    shared.KeyAction = QStringLiteral("change the visitor score");
+    shared.KeyCurrent = shared.BoardSettings.VisitorKey;
+    settings::frmChooseKey chooseKey(shared, options.pendingKeys(), &options);
+    chooseKey.show();
+    save(chooseKey, QStringLiteral("choosekey.png"));
+    chooseKey.lblUsed->show();
+    save(chooseKey, QStringLiteral("choosekey-refused.png"));
+    return ok ? 0 : 1;
+}
