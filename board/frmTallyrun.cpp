@@ -435,7 +435,7 @@ void frmTallyrun::showOptions() {
     UpdateFormColors();
     UpdateLabels();
     m_layout = layout::modStretch::RecordSizes(*this);
-    m_state.KeepKeyFocus = true;
+    takeKeysBack();
     mmcBuzzer->Command(MediaCommand::Close);
     mmcBuzzer->setFileName(boardSettings().BuzzerFile);
     mmcBuzzer->Command(MediaCommand::Open);
@@ -446,7 +446,15 @@ void frmTallyrun::showStartScreen() {
     if (!m_shared.ShowStartScreenModal) return;
     m_state.KeepKeyFocus = false;
     m_shared.ShowStartScreenModal(this);
+    takeKeysBack();
+}
+
+void frmTallyrun::takeKeysBack() {
     m_state.KeepKeyFocus = true;
+    // A window manager does not always hand the focus back to the board when the window over it
+    // closes, and a board without the focus takes no keys.
+    activateWindow();
+    txtKeys->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------------------------

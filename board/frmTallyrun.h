@@ -128,6 +128,8 @@ private:
     // The options dialog and the start screen over the board.
     void showOptions();
     void showStartScreen();
+    /// After a window over the board has closed: the key sink keeps the focus again, and has it.
+    void takeKeysBack();
     void carryOutEntry();
     void showBonus(IndicatorSides sides);
     void showPoss(IndicatorSides sides);

@@ -38,12 +38,16 @@ using settings::modGrabKeys;
 
 namespace {
 
+// How long a test waits for the window manager to show, activate or focus a window: generous,
+// since a loaded machine can take seconds, and a passing test never waits that long.
+constexpr int WindowManagerTimeout = 30'000;
+
 // Runs `act` on the next modal dialog of type T as soon as it is shown, from inside the event loop
 // of whatever waits for that dialog. Should another window be modal instead, it is closed so that
 // the test ends with a failure rather than hanging.
 template <typename T> void whenModal(std::function<void(T*)> act) {
     auto* poll = new QTimer(qApp);
-    const QDeadlineTimer deadline(10'000);
+    const QDeadlineTimer deadline(WindowManagerTimeout);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* dialog = qobject_cast<T*>(modal);
@@ -287,7 +291,7 @@ void TestOptions::opening() {
     QVERIFY(options.cmdOk->isDefault());
     QCOMPARE(options.cmdOk->text(), QStringLiteral("&Ok"));
     QCOMPARE(options.cmdCancel->text(), QStringLiteral("&Cancel"));
-    QTRY_COMPARE(QApplication::focusWidget(), options.cmdOk);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), options.cmdOk, WindowManagerTimeout);
 
     const QStringList order{
         "cmdStartStopClock", "cmdSetClock", "cmdResetClock",  "cmdHome",     "cmdPeriod",
@@ -703,8 +707,8 @@ void TestOptions::changesReachTheBoardAndSurviveRestart() {
     board::frmTallyrun board(m_shared);
     board.show();
     board.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&board));
-    QTRY_VERIFY(board.txtKeys->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QSignalSpy changed(&board, &board::frmTallyrun::gameChanged);
 
     whenModal<frmOptions>([&](frmOptions* options) {
@@ -728,7 +732,7 @@ void TestOptions::changesReachTheBoardAndSurviveRestart() {
     QCOMPARE(board.lblHome->FontSize(), board.RSize(settings::teamSizePoints(m_shared.BoardSettings)));
     QVERIFY(settings::teamSizePoints(m_shared.BoardSettings) != 48);
     // The keys are the board's again, and the new home key works.
-    QTRY_VERIFY(board.txtKeys->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x+3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(board.state().HomeScore, qint16(3));
@@ -755,8 +759,8 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     board::frmTallyrun board(m_shared);
     board.show();
     board.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&board));
-    QTRY_VERIFY(board.txtKeys->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QTest::keyClick(board.txtKeys, 's'); // the clock runs
     QVERIFY(board.clockRunning());
 
@@ -764,7 +768,7 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     whenModal<frmOptions>([&](frmOptions* options) {
         const board::ClockFace atOpening = board.shownClock();
         // The clock goes on under the dialog.
-        QTRY_VERIFY(board.shownClock() != atOpening);
+        QTRY_VERIFY_WITH_TIMEOUT(board.shownClock() != atOpening, WindowManagerTimeout);
         QVERIFY(board.clockRunning());
         // "o" again, even delivered straight to the board, does nothing: no second dialog, and
         // nothing of the board is applied again.
@@ -780,7 +784,7 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     QCOMPARE(optionsWindows, 1);
     QVERIFY(board.clockRunning());
     QVERIFY(board.state().KeepKeyFocus);
-    QTRY_VERIFY(board.txtKeys->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QVERIFY(board.shownClock() != board::clockFace(platform::Decimal(600)));
 }
 
