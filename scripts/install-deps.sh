@@ -9,8 +9,8 @@ packages=(
   # Qt 6: widgets, multimedia, test, platform plugins (xcb, offscreen)
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6test6
   libgl-dev
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev
+  # tests and benchmarks; the formatting check
+  libgtest-dev libbenchmark-dev clang-format
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
