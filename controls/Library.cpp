@@ -50,16 +50,21 @@ const Factory<ledlines> ledlinesFactory("ledlines");
 
 QString thisLibraryPath() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || !info.dli_fname)
-        return {};
+    if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || !info.dli_fname) return {};
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
 } // namespace
 
-void Library::instanceCreated() { ++g_instances; }
-void Library::instanceDestroyed() { --g_instances; }
-int Library::liveInstances() { return g_instances; }
+void Library::instanceCreated() {
+    ++g_instances;
+}
+void Library::instanceDestroyed() {
+    --g_instances;
+}
+int Library::liveInstances() {
+    return g_instances;
+}
 
 } // namespace glowcell
 
@@ -69,8 +74,7 @@ extern "C" {
 
 qint32 DllRegisterServer() {
     const QString path = thisLibraryPath();
-    if (path.isEmpty())
-        return platform::hresult::SELFREG_E_CLASS;
+    if (path.isEmpty()) return platform::hresult::SELFREG_E_CLASS;
     for (const auto& c : glowcellTypeLibrary().classes)
         platform::ControlRegistry::registerClass(c.classId, path);
     return platform::hresult::S_OK;
@@ -83,11 +87,9 @@ qint32 DllUnregisterServer() {
 }
 
 qint32 DllGetClassObject(const char* classId, platform::ClassFactory** factory) {
-    if (!factory)
-        return platform::hresult::E_POINTER;
+    if (!factory) return platform::hresult::E_POINTER;
     *factory = nullptr;
-    if (!classId)
-        return platform::hresult::CLASS_E_CLASSNOTAVAILABLE;
+    if (!classId) return platform::hresult::CLASS_E_CLASSNOTAVAILABLE;
     const QString id = QString::fromUtf8(classId);
     if (id == QLatin1String("Glowcell.LED"))
         *factory = const_cast<Factory<LED>*>(&ledFactory);

@@ -59,8 +59,7 @@ TypeLibraryInfo build() {
 
     return {"Glowcell",
             {led, lines},
-            {{"DigitWidthEnum",
-              {{"Size_3", 3}, {"Size_4", 4}, {"Size_5", 5}, {"Size_6", 6}, {"Size_7", 7}}},
+            {{"DigitWidthEnum", {{"Size_3", 3}, {"Size_4", 4}, {"Size_5", 5}, {"Size_6", 6}, {"Size_7", 7}}},
              {"DigitHeightEnum", {{"Size_5", 5}, {"Size_7", 7}, {"Size_9", 9}}}}};
 }
 

@@ -11,19 +11,19 @@ namespace {
 QColor systemColor(int index) {
     const QPalette pal = QGuiApplication::palette();
     switch (index) {
-    case 0: // scroll bar
+    case 0:  // scroll bar
     case 15: // button face
     case 22: // 3D light
         return pal.color(QPalette::Button);
-    case 1: // desktop
+    case 1:  // desktop
     case 12: // application workspace
         return pal.color(QPalette::Dark);
-    case 2: // active caption
+    case 2:  // active caption
     case 13: // highlight
         return pal.color(QPalette::Highlight);
     case 5: // window background
         return pal.color(QPalette::Base);
-    case 6: // window frame
+    case 6:  // window frame
     case 21: // 3D dark shadow
         return pal.color(QPalette::Shadow);
     case 7: // menu text
@@ -57,6 +57,8 @@ QColor toQColor(OleColor color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-OleColor fromQColor(const QColor& color) { return rgb(color.red(), color.green(), color.blue()); }
+OleColor fromQColor(const QColor& color) {
+    return rgb(color.red(), color.green(), color.blue());
+}
 
 } // namespace platform

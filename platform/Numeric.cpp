@@ -20,8 +20,7 @@ namespace {
 template <typename T> T checkedWhole(double x) {
     // Infinities must be caught before rounding: remainder(inf, 1) is NaN, and NaN passes both range
     // comparisons below.
-    if (!std::isfinite(x))
-        throw ControlError(ErrorCode::Overflow);
+    if (!std::isfinite(x)) throw ControlError(ErrorCode::Overflow);
     const double r = roundHalfEven(x);
     if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
         throw ControlError(ErrorCode::Overflow);
@@ -59,8 +58,7 @@ double variantToDouble(const QVariant& v) {
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         // Qt reads "inf" and "nan" as numbers; as text they are no number of the design's.
-        if (!ok || !std::isfinite(d))
-            throw ControlError(ErrorCode::TypeMismatch);
+        if (!ok || !std::isfinite(d)) throw ControlError(ErrorCode::TypeMismatch);
         return d;
     }
     default:
@@ -70,31 +68,42 @@ double variantToDouble(const QVariant& v) {
 
 } // namespace
 
-qint16 toInt16(double x) { return checkedWhole<qint16>(x); }
-qint32 toInt32(double x) { return checkedWhole<qint32>(x); }
-qint16 toInt16(const QVariant& v) { return toInt16(variantToDouble(v)); }
-qint32 toInt32(const QVariant& v) { return toInt32(variantToDouble(v)); }
+qint16 toInt16(double x) {
+    return checkedWhole<qint16>(x);
+}
+qint32 toInt32(double x) {
+    return checkedWhole<qint32>(x);
+}
+qint16 toInt16(const QVariant& v) {
+    return toInt16(variantToDouble(v));
+}
+qint32 toInt32(const QVariant& v) {
+    return toInt32(variantToDouble(v));
+}
 
-qint16 add16(qint32 a, qint32 b) { return checkedResult<qint16>(qint64(a) + b); }
-qint16 sub16(qint32 a, qint32 b) { return checkedResult<qint16>(qint64(a) - b); }
-qint16 mul16(qint32 a, qint32 b) { return checkedResult<qint16>(qint64(a) * b); }
+qint16 add16(qint32 a, qint32 b) {
+    return checkedResult<qint16>(qint64(a) + b);
+}
+qint16 sub16(qint32 a, qint32 b) {
+    return checkedResult<qint16>(qint64(a) - b);
+}
+qint16 mul16(qint32 a, qint32 b) {
+    return checkedResult<qint16>(qint64(a) * b);
+}
 // The 32-bit forms take 64-bit operands, whose own sum or product may already leave 64 bits.
 qint32 add32(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_add_overflow(a, b, &r))
-        throw ControlError(ErrorCode::Overflow);
+    if (__builtin_add_overflow(a, b, &r)) throw ControlError(ErrorCode::Overflow);
     return checkedResult<qint32>(r);
 }
 qint32 sub32(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_sub_overflow(a, b, &r))
-        throw ControlError(ErrorCode::Overflow);
+    if (__builtin_sub_overflow(a, b, &r)) throw ControlError(ErrorCode::Overflow);
     return checkedResult<qint32>(r);
 }
 qint32 mul32(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_mul_overflow(a, b, &r))
-        throw ControlError(ErrorCode::Overflow);
+    if (__builtin_mul_overflow(a, b, &r)) throw ControlError(ErrorCode::Overflow);
     return checkedResult<qint32>(r);
 }
 

@@ -9,8 +9,7 @@ PropertyBag::PropertyBag(std::initializer_list<QPair<QString, QVariant>> values)
 
 qsizetype PropertyBag::indexOf(const QString& key) const {
     for (qsizetype i = 0; i < m_values.size(); ++i)
-        if (m_values[i].first.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_values[i].first.compare(key, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -22,10 +21,10 @@ QVariant PropertyBag::ReadProperty(const QString& key, const QVariant& defaultVa
 void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue) {
     const qsizetype i = indexOf(key);
     // Values of different numeric types compare by value (a 16-bit 0 equals an int 0).
-    const bool isDefault = defaultValue.isValid() && QVariant::compare(value, defaultValue) == QPartialOrdering::Equivalent;
+    const bool isDefault =
+        defaultValue.isValid() && QVariant::compare(value, defaultValue) == QPartialOrdering::Equivalent;
     if (isDefault) {
-        if (i >= 0)
-            m_values.removeAt(i);
+        if (i >= 0) m_values.removeAt(i);
         return;
     }
     if (i >= 0)
@@ -34,7 +33,9 @@ void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const
         m_values.append({key, value});
 }
 
-bool PropertyBag::contains(const QString& key) const { return indexOf(key) >= 0; }
+bool PropertyBag::contains(const QString& key) const {
+    return indexOf(key) >= 0;
+}
 
 QStringList PropertyBag::keys() const {
     QStringList out;

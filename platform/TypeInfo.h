@@ -46,14 +46,12 @@ struct InterfaceInfo {
 
     const MemberInfo* findByName(const QString& name) const {
         for (const auto& m : members)
-            if (m.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &m;
+            if (m.name.compare(name, Qt::CaseInsensitive) == 0) return &m;
         return nullptr;
     }
     const MemberInfo* findById(qint32 dispId) const {
         for (const auto& m : members)
-            if (m.dispId == dispId)
-                return &m;
+            if (m.dispId == dispId) return &m;
         return nullptr;
     }
 };
@@ -87,8 +85,7 @@ struct TypeLibraryInfo {
 
     const ClassInfo* findClass(const QString& nameOrId) const {
         for (const auto& c : classes)
-            if (c.name == nameOrId || c.classId == nameOrId)
-                return &c;
+            if (c.name == nameOrId || c.classId == nameOrId) return &c;
         return nullptr;
     }
 };
