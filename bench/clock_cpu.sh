@@ -117,7 +117,7 @@ run_row() { # label width height keys...
   wait_for 10 xdotool getdisplaygeometry || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
   mkdir -p "$work/config.$label"
-  XDG_CONFIG_HOME="$work/config.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+  XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   local board="" deadline=$((SECONDS + 20))
   until board=$(board_window); do

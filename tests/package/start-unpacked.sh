@@ -10,7 +10,7 @@ log="$TALLYRUN_WORK/start.log"
 config="$TALLYRUN_WORK/config"
 mkdir -p "$config"
 
-XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="tallyrun.startup.info=true" \
+XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$TALLYRUN_WORK/data" QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="tallyrun.startup.info=true" \
   "$root/usr/bin/tallyrun" 2>"$log" &
 pid=$!
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
