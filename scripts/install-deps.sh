@@ -11,6 +11,10 @@ packages=(
   libgl-dev
   # tests and benchmarks; the formatting check
   libgtest-dev libbenchmark-dev clang-format
+  # the live feed's HTTP server (its CMake package needs the WebSockets one as well)
+  qt6-httpserver-dev qt6-websockets-dev
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
@@ -22,6 +26,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package: building it and checking it, and looking at the program's windows
   dpkg-dev file lintian desktop-file-utils appstream x11-utils
+  # a real browser for the overlay page test
+  chromium
 )
 
 missing=()

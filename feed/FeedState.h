@@ -1,0 +1,46 @@
+#pragma once
+
+#include "board/GameState.h"
+#include "board/NumberDisplay.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+
+namespace feed {
+
+/// The game as the board shows it at one moment, in plain values: what the live feed publishes.
+struct FeedState {
+    QString clockText;     ///< the clock as shown: "10:00", "9:58", "45.3", "5.0"
+    qint64 tenthsLeft = 0; ///< time left on the clock in tenths of a second, never below 0
+    bool running = false;
+    int homeScore = 0;
+    int visitorScore = 0;
+    int period = 0;
+    board::IndicatorSides bonus = board::IndicatorSides::None;
+    board::IndicatorSides possession = board::IndicatorSides::None;
+    QString title;
+    QString homeName;
+    QString visitorName;
+
+    /// The board's colours, as the settings name them.
+    struct Colors {
+        QColor time, ledBack, score, period, formBack, border, home, visitor;
+        bool operator==(const Colors&) const = default;
+    } colors;
+
+    bool operator==(const FeedState&) const = default;
+};
+
+/// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
+/// seconds or the decimal point before the tenths; dark cells give nothing.
+QString clockText(const board::ClockFace& face);
+
+/// The indicator's side as the feed names it: "none", "home", "visitor" or "both".
+QString sideName(board::IndicatorSides sides);
+
+/// The state as one line of JSON (the schema is in the README), with the change counter `version`.
+QByteArray stateJson(const FeedState& state, quint64 version);
+
+} // namespace feed

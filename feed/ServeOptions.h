@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QCommandLineParser;
+
+namespace feed {
+
+/// The port the live feed listens on when --serve names none.
+inline constexpr quint16 DefaultPort = 8750;
+
+/// Where the live feed listens, if at all. Off unless the command line asks for it; on, it listens on
+/// the loopback address unless an address is given.
+struct ServeOptions {
+    bool enabled = false;
+    QHostAddress address{QHostAddress::LocalHost};
+    quint16 port = DefaultPort;
+};
+
+/// Declares --serve [ADDRESS:PORT].
+void addServeOptions(QCommandLineParser& parser);
+
+/// The parser knows options with a value and options without one, not both: a --serve that no value
+/// follows gets the default one here, before the arguments are parsed.
+QStringList withServeDefault(QStringList arguments);
+
+/// "ADDRESS:PORT" (an IPv6 address in brackets: "[::1]:8750"); "localhost" is the loopback address.
+/// Gives false and leaves `options` alone for anything else.
+bool parseServeAddress(const QString& text, ServeOptions& options);
+
+/// Reads --serve back from a parser that has parsed the arguments. A value that is not an address and
+/// port gives the problem in `problem`, for the usage message, and the feed stays off.
+ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem);
+
+} // namespace feed

@@ -1,0 +1,176 @@
+// The feed's plain logic: the clock text as the cells show it, the JSON schema, and the --serve option.
+
+#include "feed/FeedState.h"
+#include "feed/ServeOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using board::ClockFace;
+using board::DarkCell;
+using platform::Decimal;
+
+namespace {
+
+struct ClockCase {
+    const char* seconds;
+    const char* text;
+};
+
+class ClockText : public testing::TestWithParam<ClockCase> {};
+
+} // namespace
+
+TEST_P(ClockText, IsWhatTheCellsShow) {
+    const ClockCase c = GetParam();
+    EXPECT_EQ(feed::clockText(board::clockFace(Decimal::parse(QString::fromLatin1(c.seconds)).value())),
+              QString::fromLatin1(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Feed, ClockText,
+                         testing::Values(ClockCase{"600", "10:00"}, ClockCase{"5999", "99:59"},
+                                         ClockCase{"599", "9:59"}, ClockCase{"60", "1:00"},
+                                         ClockCase{"59.95", "1:00"}, ClockCase{"59.9", "59.9"},
+                                         ClockCase{"10", "10.0"}, ClockCase{"9.9", "9.9"},
+                                         ClockCase{"0.1", "0.1"}, ClockCase{"0", "0.0"},
+                                         ClockCase{"62.5", "1:02"}, ClockCase{"63.5", "1:04"}));
+
+TEST(ClockText, DarkCellsGiveNothing) {
+    ClockFace face;
+    face.time = {DarkCell, DarkCell, DarkCell, DarkCell};
+    face.colon = true;
+    EXPECT_EQ(feed::clockText(face), QStringLiteral(":"));
+    face.colon = false;
+    EXPECT_EQ(feed::clockText(face), QStringLiteral("."));
+}
+
+TEST(StateJson, SchemaAndValues) {
+    feed::FeedState s;
+    s.clockText = QStringLiteral("9:58");
+    s.tenthsLeft = 5984;
+    s.running = true;
+    s.homeScore = 101;
+    s.visitorScore = 99;
+    s.period = 4;
+    s.bonus = board::IndicatorSides::Both;
+    s.possession = board::IndicatorSides::Visitor;
+    s.title = QStringLiteral("Final \"Cup\" \u00e9");
+    s.homeName = QStringLiteral("Lions");
+    s.visitorName = QStringLiteral("Tigers\nB");
+    s.colors = {QColor(255, 0, 0),   QColor(0, 0, 0),      QColor(255, 128, 0), QColor(0, 200, 0),
+                QColor(64, 64, 64), QColor(255, 255, 255), QColor(1, 2, 3),     QColor(171, 205, 239)};
+    const QByteArray json = feed::stateJson(s, 42);
+    EXPECT_FALSE(json.contains('\n')) << "one line, as an event's data line needs";
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(o.keys(), (QStringList{"bonus", "clock", "colors", "home", "period", "possession", "title",
+                                     "version", "visitor"}));
+    EXPECT_EQ(o["version"].toInteger(), 42);
+    EXPECT_EQ(o["clock"]["text"].toString(), QStringLiteral("9:58"));
+    EXPECT_EQ(o["clock"]["tenths"].toInteger(), 5984);
+    EXPECT_TRUE(o["clock"]["running"].toBool());
+    EXPECT_EQ(o["home"]["score"].toInt(), 101);
+    EXPECT_EQ(o["home"]["name"].toString(), QStringLiteral("Lions"));
+    EXPECT_EQ(o["visitor"]["score"].toInt(), 99);
+    EXPECT_EQ(o["visitor"]["name"].toString(), QStringLiteral("Tigers\nB"));
+    EXPECT_EQ(o["period"].toInt(), 4);
+    EXPECT_EQ(o["bonus"].toString(), QStringLiteral("both"));
+    EXPECT_EQ(o["possession"].toString(), QStringLiteral("visitor"));
+    EXPECT_EQ(o["title"].toString(), s.title);
+    const QJsonObject c = o["colors"].toObject();
+    EXPECT_EQ(c["time"].toString(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(c["ledBack"].toString(), QStringLiteral("#000000"));
+    EXPECT_EQ(c["score"].toString(), QStringLiteral("#ff8000"));
+    EXPECT_EQ(c["period"].toString(), QStringLiteral("#00c800"));
+    EXPECT_EQ(c["formBack"].toString(), QStringLiteral("#404040"));
+    EXPECT_EQ(c["border"].toString(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(c["home"].toString(), QStringLiteral("#010203"));
+    EXPECT_EQ(c["visitor"].toString(), QStringLiteral("#abcdef"));
+}
+
+TEST(StateJson, SideNames) {
+    EXPECT_EQ(feed::sideName(board::IndicatorSides::None), QStringLiteral("none"));
+    EXPECT_EQ(feed::sideName(board::IndicatorSides::Home), QStringLiteral("home"));
+    EXPECT_EQ(feed::sideName(board::IndicatorSides::Visitor), QStringLiteral("visitor"));
+    EXPECT_EQ(feed::sideName(board::IndicatorSides::Both), QStringLiteral("both"));
+}
+
+namespace {
+
+struct ServeCase {
+    QStringList arguments; // after the program name
+    bool parses;           // the parser accepts the arguments
+    bool enabled;
+    const char* address;
+    quint16 port;
+};
+
+// What --serve reads from a command line, through the parser as the program uses it.
+feed::ServeOptions serveOf(const QStringList& arguments, bool* parsed, QString* problem) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    feed::addServeOptions(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("platform"), QString(), QStringLiteral("name")));
+    *parsed = parser.parse(feed::withServeDefault(QStringList{QStringLiteral("tallyrun")} + arguments));
+    return *parsed ? feed::readServeOptions(parser, problem) : feed::ServeOptions{};
+}
+
+class ServeOption : public testing::TestWithParam<ServeCase> {};
+
+} // namespace
+
+TEST_P(ServeOption, Reads) {
+    const ServeCase c = GetParam();
+    bool parsed = false;
+    QString problem;
+    const feed::ServeOptions o = serveOf(c.arguments, &parsed, &problem);
+    ASSERT_EQ(parsed, c.parses);
+    EXPECT_EQ(o.enabled, c.enabled) << problem.toStdString();
+    // A value that is no address is a problem to report, not a feed quietly left off.
+    const bool serveGiven = !c.arguments.isEmpty() && c.arguments.first().startsWith(QStringLiteral("--serve"));
+    EXPECT_EQ(!problem.isEmpty(), serveGiven && !c.enabled);
+    if (c.enabled) {
+        EXPECT_EQ(o.address, QHostAddress(QString::fromLatin1(c.address)));
+        EXPECT_EQ(o.port, c.port);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feed, ServeOption,
+    testing::Values(ServeCase{{}, true, false, "", 0}, ServeCase{{"--serve"}, true, true, "127.0.0.1", 8750},
+                    ServeCase{{"-serve"}, true, true, "127.0.0.1", 8750},
+                    ServeCase{{"--serve", "-platform", "offscreen"}, true, true, "127.0.0.1", 8750},
+                    ServeCase{{"--serve", "0.0.0.0:9000"}, true, true, "0.0.0.0", 9000},
+                    ServeCase{{"--serve=192.168.1.20:80"}, true, true, "192.168.1.20", 80},
+                    ServeCase{{"--serve", "localhost:8751"}, true, true, "127.0.0.1", 8751},
+                    ServeCase{{"--serve", "[::1]:8750"}, true, true, "::1", 8750},
+                    ServeCase{{"--serve", "[::]:1"}, true, true, "::", 1},
+                    ServeCase{{"--serve", "127.0.0.1:65535"}, true, true, "127.0.0.1", 65535},
+                    ServeCase{{"--serve", "127.0.0.1:65536"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:0"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:+80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", ":8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "::1:8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "[127.0.0.1]:8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "example.org:80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "1.2.3.4.5:80"}, true, false, "", 0},
+                    ServeCase{{"--", "--serve"}, true, false, "", 0}));
+
+TEST(ServeOption, ProblemNamesTheValue) {
+    bool parsed = false;
+    QString problem;
+    serveOf({QStringLiteral("--serve"), QStringLiteral("nowhere")}, &parsed, &problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("'nowhere'")));
+    EXPECT_TRUE(problem.contains(QStringLiteral("127.0.0.1:8750")));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,110 @@
+// The overlay page in a real headless browser against the real feed: the page follows a change on
+// the board that is made while it is open, and its screenshot shows the board's colours on a
+// transparent background.
+
+#include "FeedFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFeedOverlay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageFollowsTheBoard();
+    void screenshotShowsTheScores();
+
+private:
+    // Runs the browser on the overlay page with `mode` (--dump-dom, or --screenshot=FILE); when the
+    // page opens its event stream, `whenOpen` changes the board. Gives the browser's standard output.
+    QByteArray browse(FeedFixture& fixture, const QStringList& mode, const std::function<void()>& whenOpen);
+};
+
+QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode,
+                                   const std::function<void()>& whenOpen) {
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty()) {
+        qWarning("chromium is not installed (scripts/install-deps.sh installs it)");
+        return {};
+    }
+    QTemporaryDir profile;
+    const QMetaObject::Connection opened =
+        connect(&fixture.server(), &feed::FeedServer::streamsChanged, this, [&fixture, whenOpen] {
+            if (fixture.server().streamCount() == 1) whenOpen();
+        });
+    QProcess process;
+    process.setProgram(browser);
+    process.setArguments(
+        QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                    QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                    QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+                    QStringLiteral("--window-size=700,250"), QStringLiteral("--default-background-color=00000000"),
+                    QStringLiteral("--virtual-time-budget=4000")} +
+        mode + QStringList{QStringLiteral("http://127.0.0.1:%1/overlay.html").arg(fixture.port())});
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start();
+    // The feed runs in this thread: wait with the event loop running, never blocking it.
+    if (!finished.wait(90'000)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("the browser did not finish: %s", process.readAllStandardError().constData());
+    }
+    disconnect(opened);
+    return process.readAllStandardOutput();
+}
+
+void TestFeedOverlay::pageFollowsTheBoard() {
+    FeedFixture fixture;
+    fixture.type(QStringLiteral("h=12\n"));
+    const QByteArray dom = browse(fixture, {QStringLiteral("--dump-dom")}, [&fixture] {
+        fixture.type(QStringLiteral("v=7\np=3\nt.45\n"));
+    });
+    QVERIFY2(!dom.isEmpty(), "no page from the browser");
+    // The values as the page drew them (each drawing notes its text), after the change made while open.
+    QVERIFY2(dom.contains("id=\"home-score\" data-text=\"12\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"visitor-score\" data-text=\"7\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"period\" data-text=\"3\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"clock\" data-text=\"45.0\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"home-name\" data-text=\"Home\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"visitor-name\" data-text=\"Visitor\""), dom.constData());
+    QVERIFY2(!dom.contains("class=\"offline\""), "the page is connected");
+}
+
+void TestFeedOverlay::screenshotShowsTheScores() {
+    FeedFixture fixture;
+    const QString file = QDir(QStringLiteral(TALLYRUN_TEST_OUTPUT)).filePath(QStringLiteral("overlay.png"));
+    QFile::remove(file);
+    browse(fixture, {QStringLiteral("--screenshot=") + file}, [&fixture] { fixture.type(QStringLiteral("h=188\n")); });
+    const QImage shot(file);
+    QVERIFY2(!shot.isNull(), qPrintable(file));
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1).alpha(), 0);
+    // Lights in the board's score, time and period colours; the home score's three digits of 188 light
+    // many more score-coloured pixels than the visitor's single 0.
+    const auto& s = fixture.board().boardSettings();
+    const auto count = [&shot](QColor wanted, int fromX, int toX) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = fromX; x < toX; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.red() - wanted.red()) + qAbs(c.green() - wanted.green()) + qAbs(c.blue() - wanted.blue()) < 30)
+                    ++n;
+            }
+        return n;
+    };
+    const feed::FeedState state = feed::snapshotOf(fixture.board());
+    QCOMPARE(state.homeScore, 188);
+    const int home = count(state.colors.score, 0, shot.width() / 3);
+    const int visitor = count(state.colors.score, shot.width() / 3, shot.width());
+    QVERIFY2(home > 2 * visitor && visitor > 0, qPrintable(QStringLiteral("%1 %2").arg(home).arg(visitor)));
+    QVERIFY(count(state.colors.time, 0, shot.width()) > 0);
+    Q_UNUSED(s);
+}
+
+QTEST_MAIN(TestFeedOverlay)
+#include "tst_feed_overlay.moc"
