@@ -68,24 +68,28 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         VersionNames, QCoreApplication::translate("CommandLine", "Displays version information.")));
     display::addDisplayOptions(parser);
+    feed::addServeOptions(parser);
 }
 
 CommandLineOptions readOptions(const QCommandLineParser& parser) {
-    return {display::readDisplayOptions(parser)};
+    CommandLineOptions options;
+    options.display = display::readDisplayOptions(parser);
+    options.serve = feed::readServeOptions(parser, &options.problem);
+    return options;
 }
 
 CommandLine readEarly(const QStringList& arguments) {
     QCommandLineParser parser;
     addOptions(parser);
     // Unknown options may still be Qt's own: only the application object can tell.
-    parser.parse(arguments);
+    parser.parse(feed::withServeDefault(arguments));
     return helpOrVersion(parser, arguments).value_or(CommandLine{});
 }
 
 CommandLine readCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(arguments)) return usageError(arguments, parser.errorText());
+    if (!parser.parse(feed::withServeDefault(arguments))) return usageError(arguments, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return usageError(arguments, QCoreApplication::translate("CommandLine", "Unexpected argument '%1'.")
                                          .arg(parser.positionalArguments().first()));
@@ -93,6 +97,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine result;
     result.options = readOptions(parser);
     if (!result.options.display.error.isEmpty()) return usageError(arguments, result.options.display.error);
+    if (!result.options.problem.isEmpty()) return usageError(arguments, result.options.problem);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/DisplayOptions.h"
+#include "feed/ServeOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,10 @@ namespace app {
 /// from addOptions(), and reads them back into its member in readOptions().
 struct CommandLineOptions {
     display::DisplayOptions display;
+    /// A value the program cannot use, for the usage message; empty when all are fine.
+    QString problem;
+    /// The live feed for stream overlays (--serve).
+    feed::ServeOptions serve;
 };
 
 /// The outcome of reading the command line: either run with the options, or end at once with

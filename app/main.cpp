@@ -7,6 +7,7 @@
 #include "app/StartupReport.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
+#include "feed/BoardFeed.h"
 #include "recovery/GameKeeper.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
         boardWindow->show();
         boardWindow->activateWindow();
         if (created) app::reportStartup(*boardWindow);
+        if (created) feed::serveBoard(*boardWindow, commandLine.options.serve);
     };
     // The start screen comes first and loads the settings; Esc on the board brings it back, modally.
     shared.ShowStartScreenModal = [&](QWidget* owner) { start::frmSplash::ShowModal(shared, owner); };

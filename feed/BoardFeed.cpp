@@ -26,10 +26,10 @@ FeedState snapshotOf(const board::frmTallyrun& board) {
     s.title = settings.TitleText;
     s.homeName = settings.HomeText;
     s.visitorName = settings.VisitorText;
-    s.colors = {platform::toQColor(settings.TimeColor),   platform::toQColor(settings.LEDBack),
-                platform::toQColor(settings.ScoreColor),  platform::toQColor(settings.PeriodColor),
-                platform::toQColor(settings.FormBack),    platform::toQColor(settings.BorderColor),
-                platform::toQColor(settings.HomeColor),   platform::toQColor(settings.VisitorColor)};
+    s.colors = {platform::toQColor(settings.TimeColor),  platform::toQColor(settings.LEDBack),
+                platform::toQColor(settings.ScoreColor), platform::toQColor(settings.PeriodColor),
+                platform::toQColor(settings.FormBack),   platform::toQColor(settings.BorderColor),
+                platform::toQColor(settings.HomeColor),  platform::toQColor(settings.VisitorColor)};
     return s;
 }
 

@@ -69,7 +69,8 @@ FeedServer::FeedServer(QObject* parent) : QAbstractHttpServer(parent), m_overlay
 
 FeedServer::~FeedServer() {
     // The sockets go with the listener after this object's own members: they must not call back.
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) disconnect(it.key(), nullptr, this, nullptr);
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
     m_connections.clear();
 }
 
@@ -97,6 +98,11 @@ void FeedServer::publish(const FeedState& state) {
     const QList<QTcpSocket*> sockets = m_connections.keys();
     for (QTcpSocket* socket : sockets)
         if (m_connections.value(socket).stream) writeEvent(socket);
+}
+
+void FeedServer::closeStreams() {
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        if (it->stream) it.key()->disconnectFromHost();
 }
 
 int FeedServer::streamCount() const {
@@ -134,13 +140,12 @@ bool FeedServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     QHttpServerResponder responder = makeResponder(request, socket);
     const auto method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
+    const QString path = request.url().path();
+    bool streaming = false;
     if (method != QHttpServerRequest::Method::Get && !head) {
         reply(responder, false, Status::MethodNotAllowed, TextType, "Read-only: GET or HEAD only.\n",
               {{"Allow", "GET, HEAD"}});
-        return true;
-    }
-    const QString path = request.url().path();
-    if (path == u"/state.json") {
+    } else if (path == u"/state.json") {
         reply(responder, head, Status::Ok, JsonType, m_json + '\n', {{"Access-Control-Allow-Origin", "*"}});
     } else if (path == u"/overlay.html") {
         reply(responder, head, Status::Ok, HtmlType, m_overlay);
@@ -156,11 +161,15 @@ bool FeedServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             responder.writeHeader("Connection", "close");
             responder.writeBody(QByteArrayLiteral("retry: 1000\n\n"));
             openStream(socket);
+            streaming = true;
         }
     } else {
         reply(responder, head, Status::NotFound, TextType,
               "Not found. The feed serves /overlay.html, /state.json and /events.\n");
     }
+    // A client that says it is done gets the connection closed once the answer is out.
+    if (!streaming && request.value("connection").compare("close", Qt::CaseInsensitive) == 0)
+        socket->disconnectFromHost();
     return true;
 }
 
@@ -193,8 +202,10 @@ void FeedServer::heartbeat() {
     const QList<QTcpSocket*> sockets = m_connections.keys();
     for (QTcpSocket* socket : sockets) {
         if (!m_connections.value(socket).stream) continue;
-        if (socket->bytesToWrite() > MaxBacklogBytes) drop(socket);
-        else socket->write(":\n\n");
+        if (socket->bytesToWrite() > MaxBacklogBytes)
+            drop(socket);
+        else
+            socket->write(":\n\n");
     }
 }
 
@@ -215,8 +226,10 @@ void FeedServer::refuse(QTcpSocket* socket, int status, const QByteArray& reason
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     auto it = m_connections.find(socket);
-    if (it != m_connections.end()) it->idle->start(2000);
-    else QTimer::singleShot(2000, socket, [this, socket] { drop(socket); });
+    if (it != m_connections.end())
+        it->idle->start(2000);
+    else
+        QTimer::singleShot(2000, socket, [this, socket] { drop(socket); });
 }
 
 void FeedServer::drop(QTcpSocket* socket) {

@@ -50,8 +50,12 @@ public:
     quint64 version() const { return m_version; }
     /// The JSON served at /state.json now.
     const QByteArray& json() const { return m_json; }
+    /// Ends every event stream once what was written to it is out; the clients reconnect by themselves.
+    void closeStreams();
     /// How many event streams are open.
     int streamCount() const;
+    /// How many client connections the server holds, streams included.
+    int connectionCount() const { return int(m_connections.size()); }
 
 signals:
     /// An event stream has been opened (its first event written) or has gone.

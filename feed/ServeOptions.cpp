@@ -43,14 +43,18 @@ bool parseServeAddress(const QString& text, ServeOptions& options) {
     QString host = text.left(colon);
     const QString portText = text.mid(colon + 1);
     const bool bracketed = host.startsWith(u'[') && host.endsWith(u']');
-    if (bracketed) host = host.mid(1, host.size() - 2);
-    else if (host.contains(u':')) return false; // an IPv6 address needs its brackets
+    if (bracketed)
+        host = host.mid(1, host.size() - 2);
+    else if (host.contains(u':'))
+        return false; // an IPv6 address needs its brackets
     bool portOk = false;
     const uint port = portText.toUInt(&portOk);
     if (!portOk || port < 1 || port > 65535 || portText.startsWith(u'+')) return false;
     QHostAddress address;
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0) address = QHostAddress(QHostAddress::LocalHost);
-    else if (!address.setAddress(host) || (bracketed != (address.protocol() == QAbstractSocket::IPv6Protocol)))
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!address.setAddress(host) ||
+             (bracketed != (address.protocol() == QAbstractSocket::IPv6Protocol)))
         return false;
     options.address = address;
     options.port = quint16(port);

@@ -25,8 +25,10 @@ FeedFixture::~FeedFixture() = default;
 void FeedFixture::type(const QString& text) {
     QTestEventList keys;
     for (const QChar c : text) {
-        if (c == u'\n') keys.addKeyClick(Qt::Key_Return);
-        else keys.addKeyClick(c.toLatin1());
+        if (c == u'\n')
+            keys.addKeyClick(Qt::Key_Return);
+        else
+            keys.addKeyClick(c.toLatin1());
     }
     type(keys);
 }
@@ -44,6 +46,7 @@ QJsonObject fetchState(quint16 port) {
 
 QJsonValue field(const QJsonObject& object, const QString& path) {
     QJsonValue value = object;
-    for (const QString& key : path.split(u'.')) value = value.toObject().value(key);
+    for (const QString& key : path.split(u'.'))
+        value = value.toObject().value(key);
     return value;
 }

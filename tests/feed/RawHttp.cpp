@@ -16,7 +16,8 @@ bool parseHead(const QByteArray& data, Reply& reply, qsizetype& bodyStart) {
     reply.status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0) reply.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+        if (colon > 0)
+            reply.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
     }
     bodyStart = end + 4;
     return true;
@@ -40,7 +41,10 @@ Reply exchange(quint16 port, const QByteArray& request, bool head, int timeoutMs
         if (!parseHead(data, reply, bodyStart)) return;
         reply.body = data.mid(bodyStart);
         const bool hasLength = reply.headers.contains("content-length");
-        if (head || (hasLength && reply.body.size() >= reply.headers["content-length"].toLongLong())) {
+        // A server that announces it closes is read until it has.
+        const bool closing = reply.headers.value("connection").compare("close", Qt::CaseInsensitive) == 0;
+        if (head ||
+            (hasLength && !closing && reply.body.size() >= reply.headers["content-length"].toLongLong())) {
             done = true;
             loop.quit();
         }

@@ -10,7 +10,7 @@
 namespace rawhttp {
 
 struct Reply {
-    int status = 0; ///< 0 when no status line came
+    int status = 0;                       ///< 0 when no status line came
     QMap<QByteArray, QByteArray> headers; ///< names in lower case
     QByteArray body;
     bool closedByServer = false;

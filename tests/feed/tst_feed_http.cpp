@@ -91,8 +91,8 @@ void TestFeedHttp::freshGame() {
     const QJsonObject c = s["colors"].toObject();
     QCOMPARE(c["time"].toString(), QStringLiteral("#ff0000"));
     QCOMPARE(c["ledBack"].toString(), QStringLiteral("#000000"));
-    QCOMPARE(c.keys(), (QStringList{"border", "formBack", "home", "ledBack", "period", "score", "time",
-                                    "visitor"}));
+    QCOMPARE(c.keys(),
+             (QStringList{"border", "formBack", "home", "ledBack", "period", "score", "time", "visitor"}));
     for (const QString& key : c.keys())
         QVERIFY2(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(c[key].toString()).hasMatch(),
                  qPrintable(key));
@@ -105,8 +105,10 @@ void TestFeedHttp::stateAfterKeys_data() {
     const auto text = [](const QString& t) {
         QTestEventList keys;
         for (const QChar c : t) {
-            if (c == u'\n') keys.addKeyClick(Qt::Key_Return);
-            else keys.addKeyClick(c.toLatin1());
+            if (c == u'\n')
+                keys.addKeyClick(Qt::Key_Return);
+            else
+                keys.addKeyClick(c.toLatin1());
         }
         return keys;
     };
@@ -169,7 +171,8 @@ void TestFeedHttp::pushArrivesAfterKey() {
     QCOMPARE(field(parse(client.events().first()), "home.score").toInt(), 0);
 
     m_fixture->type(QStringLiteral("h+2\n"));
-    QTRY_VERIFY(!client.events().isEmpty() && field(parse(client.events().last()), "home.score").toInt() == 2);
+    QTRY_VERIFY(!client.events().isEmpty() &&
+                field(parse(client.events().last()), "home.score").toInt() == 2);
     // The pushed state is the one /state.json serves.
     QCOMPARE(parse(client.events().last()), fetchState(m_fixture->port()));
 }
@@ -184,7 +187,8 @@ void TestFeedHttp::runningClockIsPushed() {
                                  !field(parse(client.events().last()), "clock.running").toBool(),
                              10000);
     QList<int> tenths;
-    for (const QByteArray& e : client.events()) tenths << field(parse(e), "clock.tenths").toInt();
+    for (const QByteArray& e : client.events())
+        tenths << field(parse(e), "clock.tenths").toInt();
     QVERIFY2(std::is_sorted(tenths.rbegin(), tenths.rend()), "the time left never rises");
     QVERIFY2(client.events().size() >= 25, "each tenth shown is pushed");
 }
@@ -200,8 +204,11 @@ void TestFeedHttp::sameStateIsNotPushedAgain() {
 void TestFeedHttp::methodsOtherThanGetAndHead_data() {
     QTest::addColumn<QByteArray>("request");
     for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"})
-        QTest::newRow(method) << QByteArray(method) + " /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\n{\"a\": 1}\n";
-    QTest::newRow("POST to the overlay") << QByteArray("POST /overlay.html HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+        QTest::newRow(method)
+            << QByteArray(method) +
+                   " /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\n{\"a\": 1}\n";
+    QTest::newRow("POST to the overlay")
+        << QByteArray("POST /overlay.html HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
 }
 
 void TestFeedHttp::methodsOtherThanGetAndHead() {
@@ -237,12 +244,13 @@ void TestFeedHttp::unknownPaths() {
 
 void TestFeedHttp::oversizedRequests_data() {
     QTest::addColumn<QByteArray>("request");
-    QTest::newRow("long header") << "GET /state.json HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(20'000, 'a') +
-                                        "\r\n\r\n";
+    QTest::newRow("long header") << "GET /state.json HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+                                        QByteArray(20'000, 'a') + "\r\n\r\n";
     QTest::newRow("long path") << "GET /" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n";
     QTest::newRow("large body") << "POST /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" +
                                        QByteArray(200'000, 'b');
-    QTest::newRow("headers without end") << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000);
+    QTest::newRow("headers without end")
+        << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000);
 }
 
 void TestFeedHttp::oversizedRequests() {
@@ -266,14 +274,14 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     QFETCH(QByteArray, request);
     m_fixture->server().setIdleTimeout(500);
     QTcpSocket bad;
-    QSignalSpy closed(&bad, &QTcpSocket::disconnected);
     bad.connectToHost(QHostAddress::LocalHost, m_fixture->port());
     QVERIFY(bad.waitForConnected(5000));
     bad.write(request);
     // While that client hangs on, the board changes and others are served at once.
     m_fixture->type(QStringLiteral("v+1\n"));
     QCOMPARE(field(fetchState(m_fixture->port()), "visitor.score").toInt(), 1);
-    QVERIFY(closed.wait(5000));
+    // The server lets go of it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->server().connectionCount(), 0, 5000);
 }
 
 void TestFeedHttp::keepAliveServesSeveralRequests() {
@@ -291,7 +299,8 @@ void TestFeedHttp::keepAliveServesSeveralRequests() {
 
 void TestFeedHttp::fiftyStreamsAllGetTheChange() {
     std::vector<std::unique_ptr<rawhttp::EventClient>> clients;
-    for (int i = 0; i < 50; ++i) clients.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port()));
+    for (int i = 0; i < 50; ++i)
+        clients.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port()));
     QTRY_COMPARE(m_fixture->server().streamCount(), 50);
     m_fixture->type(QStringLiteral("h+3\n"));
     for (const auto& c : clients)

@@ -61,7 +61,7 @@ TEST(StateJson, SchemaAndValues) {
     s.title = QStringLiteral("Final \"Cup\" \u00e9");
     s.homeName = QStringLiteral("Lions");
     s.visitorName = QStringLiteral("Tigers\nB");
-    s.colors = {QColor(255, 0, 0),   QColor(0, 0, 0),      QColor(255, 128, 0), QColor(0, 200, 0),
+    s.colors = {QColor(255, 0, 0),  QColor(0, 0, 0),       QColor(255, 128, 0), QColor(0, 200, 0),
                 QColor(64, 64, 64), QColor(255, 255, 255), QColor(1, 2, 3),     QColor(171, 205, 239)};
     const QByteArray json = feed::stateJson(s, 42);
     EXPECT_FALSE(json.contains('\n')) << "one line, as an event's data line needs";
@@ -130,7 +130,8 @@ TEST_P(ServeOption, Reads) {
     ASSERT_EQ(parsed, c.parses);
     EXPECT_EQ(o.enabled, c.enabled) << problem.toStdString();
     // A value that is no address is a problem to report, not a feed quietly left off.
-    const bool serveGiven = !c.arguments.isEmpty() && c.arguments.first().startsWith(QStringLiteral("--serve"));
+    const bool serveGiven =
+        !c.arguments.isEmpty() && c.arguments.first().startsWith(QStringLiteral("--serve"));
     EXPECT_EQ(!problem.isEmpty(), serveGiven && !c.enabled);
     if (c.enabled) {
         EXPECT_EQ(o.address, QHostAddress(QString::fromLatin1(c.address)));

@@ -23,6 +23,7 @@ private:
     // Runs the browser on the overlay page with `mode` (--dump-dom, or --screenshot=FILE); when the
     // page opens its event stream, `whenOpen` changes the board. Gives the browser's standard output.
     QByteArray browse(FeedFixture& fixture, const QStringList& mode, const std::function<void()>& whenOpen);
+    int m_opens = 0; ///< event streams the page has opened
 };
 
 QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode,
@@ -33,19 +34,25 @@ QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode
         return {};
     }
     QTemporaryDir profile;
+    // The browser ends only when the page waits on nothing: each stream the page opens is closed
+    // again as soon as its events are out, and the page opens the next by itself.
+    m_opens = 0;
     const QMetaObject::Connection opened =
-        connect(&fixture.server(), &feed::FeedServer::streamsChanged, this, [&fixture, whenOpen] {
-            if (fixture.server().streamCount() == 1) whenOpen();
+        connect(&fixture.server(), &feed::FeedServer::streamsChanged, this, [this, &fixture, whenOpen] {
+            if (fixture.server().streamCount() == 0) return;
+            if (++m_opens == 1) whenOpen();
+            fixture.server().closeStreams();
         });
     QProcess process;
     process.setProgram(browser);
     process.setArguments(
-        QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                    QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                    QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
-                    QStringLiteral("--window-size=700,250"), QStringLiteral("--default-background-color=00000000"),
-                    QStringLiteral("--virtual-time-budget=4000")} +
+        QStringList{
+            QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+            QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+            QStringLiteral("--window-size=700,250"), QStringLiteral("--default-background-color=00000000"),
+            QStringLiteral("--virtual-time-budget=4000")} +
         mode + QStringList{QStringLiteral("http://127.0.0.1:%1/overlay.html").arg(fixture.port())});
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
@@ -62,9 +69,8 @@ QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode
 void TestFeedOverlay::pageFollowsTheBoard() {
     FeedFixture fixture;
     fixture.type(QStringLiteral("h=12\n"));
-    const QByteArray dom = browse(fixture, {QStringLiteral("--dump-dom")}, [&fixture] {
-        fixture.type(QStringLiteral("v=7\np=3\nt.45\n"));
-    });
+    const QByteArray dom = browse(fixture, {QStringLiteral("--dump-dom")},
+                                  [&fixture] { fixture.type(QStringLiteral("v=7\np=3\nt.45\n")); });
     QVERIFY2(!dom.isEmpty(), "no page from the browser");
     // The values as the page drew them (each drawing notes its text), after the change made while open.
     QVERIFY2(dom.contains("id=\"home-score\" data-text=\"12\""), dom.constData());
@@ -73,14 +79,16 @@ void TestFeedOverlay::pageFollowsTheBoard() {
     QVERIFY2(dom.contains("id=\"clock\" data-text=\"45.0\""), dom.constData());
     QVERIFY2(dom.contains("id=\"home-name\" data-text=\"Home\""), dom.constData());
     QVERIFY2(dom.contains("id=\"visitor-name\" data-text=\"Visitor\""), dom.constData());
-    QVERIFY2(!dom.contains("class=\"offline\""), "the page is connected");
+    // The page came back by itself after its stream was closed under it.
+    QVERIFY2(m_opens >= 2, qPrintable(QString::number(m_opens)));
 }
 
 void TestFeedOverlay::screenshotShowsTheScores() {
     FeedFixture fixture;
     const QString file = QDir(QStringLiteral(TALLYRUN_TEST_OUTPUT)).filePath(QStringLiteral("overlay.png"));
     QFile::remove(file);
-    browse(fixture, {QStringLiteral("--screenshot=") + file}, [&fixture] { fixture.type(QStringLiteral("h=188\n")); });
+    browse(fixture, {QStringLiteral("--screenshot=") + file},
+           [&fixture] { fixture.type(QStringLiteral("h=188\n")); });
     const QImage shot(file);
     QVERIFY2(!shot.isNull(), qPrintable(file));
     QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1).alpha(), 0);
@@ -92,7 +100,9 @@ void TestFeedOverlay::screenshotShowsTheScores() {
         for (int y = 0; y < shot.height(); ++y)
             for (int x = fromX; x < toX; ++x) {
                 const QColor c = shot.pixelColor(x, y);
-                if (qAbs(c.red() - wanted.red()) + qAbs(c.green() - wanted.green()) + qAbs(c.blue() - wanted.blue()) < 30)
+                if (qAbs(c.red() - wanted.red()) + qAbs(c.green() - wanted.green()) +
+                        qAbs(c.blue() - wanted.blue()) <
+                    30)
                     ++n;
             }
         return n;

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real program with --serve on a private X server: the JSON follows keys typed into the board,
+# and a second program asking for the same port says so on standard error and runs on.
+# Usage: feed_program.sh TALLYRUN   (run through with-window-manager.sh)
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# One request over bash's own TCP; prints the whole response.
+request() { # METHOD PATH
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" "$2" >&3
+  timeout 5 cat <&3
+  exec 3<&-
+}
+state() { request GET /state.json 2>/dev/null | tail -n 1; }
+
+# Polls a command until it succeeds or the deadline (seconds) passes.
+wait_for() { # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# A port nobody listens on.
+port=$((20000 + RANDOM % 20000))
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+
+export XDG_CONFIG_HOME="$work/config"
+"$program" --serve "127.0.0.1:$port" >"$work/first.out" 2>"$work/first.err" &
+pids+=($!)
+first=$!
+
+serving() { state | grep -q '"version"'; }
+if ! wait_for 5 serving; then
+  # A start screen may come first: a click on it goes on to the board.
+  win=$(xdotool search --sync --onlyvisible --pid "$first" | head -n 1)
+  xdotool windowactivate --sync "$win" mousemove --window "$win" 100 100 click 1 || true
+  wait_for 20 serving || fail "no /state.json from the program: $(cat "$work/first.err")"
+fi
+state | grep -q '"home":{"name":"Home","score":0}' || fail "fresh game: $(state)"
+
+# Keys typed into the board window, as an operator would.
+board=$(xdotool search --sync --onlyvisible --pid "$first" | tail -n 1)
+xdotool windowactivate --sync "$board"
+xdotool type --delay 30 'h+2'
+xdotool key Return
+xdotool type --delay 30 'v=15'
+xdotool key Return
+xdotool type --delay 30 'p=2'
+xdotool key Return
+scored() { state | grep -q '"home":{"name":"Home","score":2}.*"period":2.*"visitor":{"name":"Visitor","score":15}'; }
+wait_for 5 scored || fail "after keys: $(state)"
+
+# Refusals from the real program.
+request DELETE /state.json | head -n 1 | grep -q '^HTTP/1.1 405 ' || fail "DELETE not refused"
+request GET /etc/passwd | head -n 1 | grep -q '^HTTP/1.1 404 ' || fail "unknown path served"
+
+# The same port once more: a clear message on standard error, and the board still runs.
+"$program" --serve "127.0.0.1:$port" >"$work/second.out" 2>"$work/second.err" &
+pids+=($!)
+second=$!
+said() { grep -q "cannot listen on 127.0.0.1:$port" "$work/second.err"; }
+wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
+xdotool search --sync --onlyvisible --pid "$second" >/dev/null || fail "the second board is not shown"
+kill -0 "$second" 2>/dev/null || fail "the second program ended"
+# The first program still serves its game.
+scored || fail "the first feed changed: $(state)"
+echo "PASS: feed_program ($(cat "$work/second.err"))"
