@@ -70,7 +70,12 @@ request GET /etc/passwd | head -n 1 | grep -q '^HTTP/1.1 404 ' || fail "unknown 
 pids+=($!)
 second=$!
 said() { grep -q "cannot listen on 127.0.0.1:$port" "$work/second.err"; }
-wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
+if ! wait_for 5 said; then
+  # Past its start screen to the board, where the feed starts.
+  win=$(xdotool search --sync --onlyvisible --pid "$second" | head -n 1)
+  xdotool windowactivate --sync "$win" mousemove --window "$win" 100 100 click 1 || true
+  wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
+fi
 xdotool search --sync --onlyvisible --pid "$second" >/dev/null || fail "the second board is not shown"
 kill -0 "$second" 2>/dev/null || fail "the second program ended"
 # The first program still serves its game.
