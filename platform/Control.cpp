@@ -1,7 +1,6 @@
 #include "Control.h"
 
 #include "Keys.h"
-#include "Twips.h"
 #include "TypeInfo.h"
 
 #include <QAbstractButton>
@@ -13,11 +12,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <cmath>
-
 namespace platform {
 
-Control::Control(QWidget* parent) : QWidget(parent) {}
+Control::Control(QWidget* parent) : QWidget(parent), TwipsPlaced(this) {}
 
 Control::~Control() = default;
 
@@ -28,35 +25,6 @@ QString Control::kindName() const {
 const InterfaceInfo* Control::automationInterface() const {
     const ClassInfo* info = classInfo();
     return info ? &info->defaultInterface : nullptr;
-}
-
-void Control::setLeft(double twips) {
-    m_twips.moveLeft(twips);
-    applyGeometry();
-}
-
-void Control::setTop(double twips) {
-    m_twips.moveTop(twips);
-    applyGeometry();
-}
-
-void Control::setWidth(double twips) {
-    m_twips.setWidth(std::max(0.0, twips));
-    applyGeometry();
-}
-
-void Control::setHeight(double twips) {
-    m_twips.setHeight(std::max(0.0, twips));
-    applyGeometry();
-}
-
-void Control::Move(double left, double top, double width, double height) {
-    m_twips = QRectF(left, top, std::max(0.0, width), std::max(0.0, height));
-    applyGeometry();
-}
-
-void Control::applyGeometry() {
-    setGeometry(pixelRect(m_twips));
 }
 
 void Control::showEvent(QShowEvent* event) {

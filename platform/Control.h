@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Automatable.h"
+#include "Twips.h"
 #include "platform_widgets_export.h"
 
 #include <QRectF>
@@ -18,7 +19,10 @@ struct ClassInfo;
 /// Self-drawing controls from a control library derive from it too and take part in the host's
 /// lifecycle: InitProperties for a new instance, ReadProperties / WriteProperties with the host's
 /// property store, and Show each time the container shows them.
-class PLATFORM_WIDGETS_EXPORT Control : public QWidget, public Automatable {
+///
+/// Late-bound callers reach a control's own interface (its type description, or for the standard
+/// kinds the properties they declare) and the four container properties declared here.
+class PLATFORM_WIDGETS_EXPORT Control : public QWidget, public Automatable, public TwipsPlaced {
     Q_OBJECT
     Q_INTERFACES(platform::Automatable)
     Q_PROPERTY(double Left READ Left WRITE setLeft)
@@ -32,18 +36,6 @@ public:
 
     /// The kind name: the class info "Kind" of the most derived class that declares one.
     QString kindName() const;
-
-    double Left() const { return m_twips.left(); }
-    double Top() const { return m_twips.top(); }
-    double Width() const { return m_twips.width(); }
-    double Height() const { return m_twips.height(); }
-    void setLeft(double twips);
-    void setTop(double twips);
-    void setWidth(double twips);
-    void setHeight(double twips);
-    /// Position and size in twips at once.
-    void Move(double left, double top, double width, double height);
-    QRectF twipsGeometry() const { return m_twips; }
 
     /// The control's type description when it comes from a control library, else nullptr.
     virtual const ClassInfo* classInfo() const { return nullptr; }
@@ -67,10 +59,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
-    void applyGeometry();
-    QRectF m_twips;
 };
 
 /// The kind name of any object on a window: a Control's own, else the design's name for Qt's

@@ -4,22 +4,47 @@
 #include "Numeric.h"
 #include "TypeInfo.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QMetaProperty>
+
+#include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-const InterfaceInfo* defaultInterface(const QObject* object) {
-    const auto* automatable = qobject_cast<const Automatable*>(object);
-    return automatable ? automatable->automationInterface() : nullptr;
+// One member a late-bound call can reach, resolved to what Qt calls.
+struct Target {
+    MemberKind kind = MemberKind::Property;
+    VarType type = VarType::Variant;
+    qint32 dispId = Dispatch::UnknownId; ///< its identifier in the type description, if it has one
+    QMetaProperty property;
+    QMetaMethod method;
+};
+
+// Everything late-bound calls reach on one class: the members of its interface by identifier, and
+// those and the container's properties by case-folded name.
+struct ClassTargets {
+    std::unordered_map<qint32, Target> byId;
+    QHash<QString, Target> byName;
+
+    const Target* find(qint32 dispId) const {
+        const auto it = byId.find(dispId);
+        return it == byId.end() ? nullptr : &it->second;
+    }
+    const Target* find(const QString& name) const {
+        const auto it = byName.constFind(name.toCaseFolded());
+        return it == byName.cend() ? nullptr : &*it;
+    }
+};
+
+QString folded(const char* name) {
+    return QString::fromLatin1(name).toCaseFolded();
 }
 
-// Names match without regard to case, but the most derived class wins: a control's "Width" in
-// twips, not QWidget's "width" in pixels.
-QMetaProperty findProperty(const QObject* object, const QString& name) {
-    const QMetaObject* mo = object->metaObject();
+// Names match without regard to case, but the most derived class wins.
+QMetaProperty findProperty(const QMetaObject* mo, const QString& name) {
     for (int i = mo->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = mo->property(i);
         if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) return p;
@@ -27,14 +52,65 @@ QMetaProperty findProperty(const QObject* object, const QString& name) {
     return {};
 }
 
-QMetaMethod findMethod(const QObject* object, const QString& name) {
-    const QMetaObject* mo = object->metaObject();
-    for (int i = 0; i < mo->methodCount(); ++i) {
+QMetaMethod findMethod(const QMetaObject* mo, const QString& name) {
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = mo->method(i);
         if (m.parameterCount() == 0 && name.compare(QLatin1String(m.name()), Qt::CaseInsensitive) == 0)
             return m;
     }
     return {};
+}
+
+// A control from a library reaches its type description's members and the container's own
+// properties. A standard kind reaches the properties and argument-free invokable methods declared
+// from the container's class downwards. Nothing that QWidget or QObject declare is reachable.
+ClassTargets resolve(const QObject* object) {
+    ClassTargets c;
+    const auto* automatable = qobject_cast<const Automatable*>(object);
+    const QMetaObject* mo = object->metaObject();
+    const QMetaObject* container = automatable ? automatable->containerClass() : nullptr;
+    if (!container || !mo->inherits(container)) return c;
+    const InterfaceInfo* itf = automatable->automationInterface();
+
+    // Ascending, so that a more derived class's property of the same name replaces its base's.
+    const int propertyEnd = itf ? container->propertyCount() : mo->propertyCount();
+    for (int i = container->propertyOffset(); i < propertyEnd; ++i) {
+        const QMetaProperty p = mo->property(i);
+        c.byName.insert(folded(p.name()),
+                        Target{MemberKind::Property, VarType::Variant, Dispatch::UnknownId, p, {}});
+    }
+    if (itf) {
+        for (const MemberInfo& m : itf->members) {
+            Target t{m.kind, m.type, m.dispId, {}, {}};
+            if (m.kind == MemberKind::Property)
+                t.property = findProperty(mo, m.name);
+            else
+                t.method = findMethod(mo, m.name);
+            if (!t.property.isValid() && !t.method.isValid()) continue; // described but not built
+            c.byId.emplace(m.dispId, t);
+            c.byName.insert(m.name.toCaseFolded(), t);
+        }
+    } else {
+        for (int i = container->methodOffset(); i < mo->methodCount(); ++i) {
+            const QMetaMethod m = mo->method(i);
+            if (m.methodType() != QMetaMethod::Method || m.access() != QMetaMethod::Public ||
+                m.parameterCount() != 0)
+                continue;
+            const QString name = folded(m.name().constData());
+            if (!c.byName.contains(name))
+                c.byName.insert(name, Target{MemberKind::Method, VarType::Empty, Dispatch::UnknownId, {}, m});
+        }
+    }
+    return c;
+}
+
+// Late-bound calls come from the user-interface thread only, as everything that touches widgets.
+const ClassTargets& targetsOf(const QObject* object) {
+    static std::unordered_map<const QMetaObject*, ClassTargets> cache;
+    const QMetaObject* mo = object->metaObject();
+    auto it = cache.find(mo);
+    if (it == cache.end()) it = cache.emplace(mo, resolve(object)).first;
+    return it->second;
 }
 
 QVariant coerce(const QVariant& value, VarType type) {
@@ -58,35 +134,36 @@ template <typename F> DispResult guarded(F&& f) {
     }
 }
 
-DispResult getByName(QObject* object, const QString& name) {
-    const QMetaProperty p = findProperty(object, name);
-    if (!p.isValid()) return {Dispatch::ErrorNoSuchMember, {}};
-    return guarded([&] { return DispResult{0, p.read(object)}; });
+DispResult get(QObject* object, const Target* t) {
+    if (!t || t->kind != MemberKind::Property) return {Dispatch::ErrorNoSuchMember, {}};
+    return guarded([&] { return DispResult{0, t->property.read(object)}; });
 }
 
-DispResult putByName(QObject* object, const QString& name, const QVariant& value, VarType type) {
-    const QMetaProperty p = findProperty(object, name);
-    if (!p.isValid() || !p.isWritable()) return {Dispatch::ErrorNoSuchMember, {}};
+DispResult put(QObject* object, const Target* t, const QVariant& value) {
+    if (!t || t->kind != MemberKind::Property || !t->property.isWritable())
+        return {Dispatch::ErrorNoSuchMember, {}};
     return guarded([&] {
-        QVariant v = coerce(value, type);
-        // A plain Qt property of a numeric type takes the value converted by Qt (rounded, for reals
-        // to integers); a property that cannot take the value at all is a type mismatch.
-        if (!p.write(object, v)) throw ControlError(ErrorCode::TypeMismatch);
+        // A property of a plain numeric type takes the value converted by Qt (rounded, for reals to
+        // integers); a property that cannot take the value at all is a type mismatch.
+        if (!t->property.write(object, coerce(value, t->type))) throw ControlError(ErrorCode::TypeMismatch);
         return DispResult{};
     });
 }
 
-DispResult callByName(QObject* object, const QString& name) {
-    const QMetaMethod m = findMethod(object, name);
-    if (!m.isValid()) return {Dispatch::ErrorNoSuchMember, {}};
+DispResult call(QObject* object, const Target* t) {
+    if (!t || t->kind != MemberKind::Method) return {Dispatch::ErrorNoSuchMember, {}};
     return guarded([&] {
         QVariant result;
-        if (m.returnType() == QMetaType::QVariant)
-            m.invoke(object, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
+        if (t->method.returnType() == QMetaType::QVariant)
+            t->method.invoke(object, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
         else
-            m.invoke(object, Qt::DirectConnection);
+            t->method.invoke(object, Qt::DirectConnection);
         return DispResult{0, result};
     });
+}
+
+template <typename Key> const Target* find(const QObject* object, const Key& key) {
+    return object ? targetsOf(object).find(key) : nullptr;
 }
 
 } // namespace
@@ -94,51 +171,32 @@ DispResult callByName(QObject* object, const QString& name) {
 namespace Dispatch {
 
 qint32 GetIDOfName(const QObject* object, const QString& name) {
-    const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
-    const MemberInfo* m = itf ? itf->findByName(name) : nullptr;
-    return m ? m->dispId : UnknownId;
+    const Target* t = find(object, name);
+    return t ? t->dispId : UnknownId;
 }
 
 DispResult PropertyGet(QObject* object, qint32 dispId) {
-    const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
-    const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Property) return {ErrorNoSuchMember, {}};
-    return getByName(object, m->name);
+    return get(object, find(object, dispId));
 }
 
 DispResult PropertyPut(QObject* object, qint32 dispId, const QVariant& value) {
-    const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
-    const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Property) return {ErrorNoSuchMember, {}};
-    return putByName(object, m->name, value, m->type);
+    return put(object, find(object, dispId), value);
 }
 
 DispResult Invoke(QObject* object, qint32 dispId) {
-    const InterfaceInfo* itf = object ? defaultInterface(object) : nullptr;
-    const MemberInfo* m = itf ? itf->findById(dispId) : nullptr;
-    if (!m || m->kind != MemberKind::Method) return {ErrorNoSuchMember, {}};
-    return callByName(object, m->name);
+    return call(object, find(object, dispId));
 }
 
-// By name, a member of the control's own interface goes through its identifier; any other name is
-// one of the properties the container adds to every control (Left, Top, Width, Height, ...).
 DispResult GetProperty(QObject* object, const QString& name) {
-    if (!object) return {ErrorNoSuchMember, {}};
-    const qint32 id = GetIDOfName(object, name);
-    return id != UnknownId ? PropertyGet(object, id) : getByName(object, name);
+    return get(object, find(object, name));
 }
 
 DispResult SetProperty(QObject* object, const QString& name, const QVariant& value) {
-    if (!object) return {ErrorNoSuchMember, {}};
-    const qint32 id = GetIDOfName(object, name);
-    return id != UnknownId ? PropertyPut(object, id, value)
-                           : putByName(object, name, value, VarType::Variant);
+    return put(object, find(object, name), value);
 }
 
 DispResult CallMethod(QObject* object, const QString& name) {
-    if (!object) return {ErrorNoSuchMember, {}};
-    const qint32 id = GetIDOfName(object, name);
-    return id != UnknownId ? Invoke(object, id) : callByName(object, name);
+    return call(object, find(object, name));
 }
 
 } // namespace Dispatch

@@ -219,12 +219,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // TextBox
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
-
-void TextBox::Move(double left, double top, double width, double height) {
-    m_twips = QRectF(left, top, width, height);
-    setGeometry(pixelRect(m_twips));
-}
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent), TwipsPlaced(this) {}
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     deliverKeyPress(event, [this](qint16 ascii) { emit KeyPress(ascii); });

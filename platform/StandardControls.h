@@ -162,15 +162,22 @@ private:
 
 /// A single-line text field placed in twips. Used as a key sink: it reports the character code of
 /// every key press (KeyPress) and the key code of every release (KeyUp) without editing its text,
-/// and reports losing the focus (LostFocus).
-class PLATFORM_WIDGETS_EXPORT TextBox : public QLineEdit {
+/// and reports losing the focus (LostFocus). Like every control it has the container properties
+/// Left, Top, Width and Height, and nothing else is reachable by late-bound calls.
+class PLATFORM_WIDGETS_EXPORT TextBox : public QLineEdit, public Automatable, public TwipsPlaced {
     Q_OBJECT
+    Q_INTERFACES(platform::Automatable)
     Q_CLASSINFO("Kind", "TextBox")
+    Q_PROPERTY(double Left READ Left WRITE setLeft)
+    Q_PROPERTY(double Top READ Top WRITE setTop)
+    Q_PROPERTY(double Width READ Width WRITE setWidth)
+    Q_PROPERTY(double Height READ Height WRITE setHeight)
 
 public:
     explicit TextBox(QWidget* parent = nullptr);
-    void Move(double left, double top, double width, double height);
-    QRectF twipsGeometry() const { return m_twips; }
+
+    const InterfaceInfo* automationInterface() const override { return nullptr; }
+    const QMetaObject* containerClass() const override { return &TextBox::staticMetaObject; }
 
 signals:
     void KeyPress(qint16 keyAscii);
@@ -181,9 +188,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    QRectF m_twips;
 };
 
 } // namespace platform

@@ -154,12 +154,3 @@ void BM_RescaleAndPaintAt1080p(benchmark::State& state) {
 BENCHMARK(BM_RescaleAndPaintAt1080p);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

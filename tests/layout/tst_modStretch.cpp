@@ -7,13 +7,21 @@
 #include "platform/PropertyBag.h"
 #include "platform/StandardControls.h"
 
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 using layout::modStretch::RecordSizes;
 using layout::modStretch::StretchControls;
 using platform::Form;
+
+// A button: a control of a kind the layout does not know, with the container's properties.
+class Button : public platform::Control {
+    Q_OBJECT
+    Q_CLASSINFO("Kind", "CommandButton")
+
+public:
+    using platform::Control::Control;
+};
 
 namespace {
 
@@ -32,7 +40,7 @@ struct TestWindow {
     platform::Control* cell = nullptr;
     platform::Control* digit = nullptr;
     platform::TextBox* text = nullptr;
-    QPushButton* button = nullptr;
+    Button* button = nullptr;
     QTimer* timer = nullptr;
     layout::modStretch::Snapshot snap;
 
@@ -64,8 +72,8 @@ struct TestWindow {
         text = new platform::TextBox(&form);
         text->Move(360, 3000, 615, 495);
         form.addControl(text);
-        button = new QPushButton(&form);
-        button->setGeometry(10, 10, 80, 25);
+        button = new Button(&form);
+        button->Move(4680, 2160, 1215, 375);
         form.addControl(button);
         timer = new QTimer(&form);
         form.addControl(timer);
@@ -243,10 +251,17 @@ void TestStretch::minimisedWindowIsLeftAlone() {
 
 void TestStretch::unknownKindsKeepTheirPlace() {
     TestWindow w;
+    // Both take their geometry by name like the kinds the layout knows, so a layout that wrote to
+    // them would move them.
+    for (QObject* o : {static_cast<QObject*>(w.text), static_cast<QObject*>(w.button)})
+        for (const char* name : {"Left", "Top", "Width", "Height"})
+            QCOMPARE(platform::Dispatch::SetProperty(o, QLatin1String(name), prop(o, name)).error, 0);
     w.record();
     const QRect text = w.text->geometry();
     const QRect button = w.button->geometry();
     w.resizeOuter(19200, 14400);
+    QCOMPARE(w.text->twipsGeometry(), QRectF(360, 3000, 615, 495));
+    QCOMPARE(w.button->twipsGeometry(), QRectF(4680, 2160, 1215, 375));
     QCOMPARE(w.text->geometry(), text);
     QCOMPARE(w.button->geometry(), button);
     QCOMPARE(w.timer->interval(), 0);

@@ -1,15 +1,21 @@
 // Late-bound calls by dispatch identifier and by name: the members of a control's default
-// interface, the container's own properties, plain Qt objects, and every failure coming back as an
-// error result instead of an exception.
+// interface, the standard kinds' properties, the container's own properties, nothing else, and
+// every failure coming back as an error result instead of an exception.
 
 #include "platform/Control.h"
 #include "platform/ControlError.h"
 #include "platform/Dispatch.h"
+#include "platform/Form.h"
 #include "platform/Numeric.h"
+#include "platform/StandardControls.h"
+#include "platform/Twips.h"
 #include "platform/TypeInfo.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QTest>
+
+#include <limits>
 
 using platform::ControlError;
 using platform::DispResult;
@@ -100,8 +106,14 @@ private slots:
     void wrongKindOfMember();
     void methodByIdAndByName();
     void containerPropertiesByName();
-    void plainQtObjectsByName_data();
-    void plainQtObjectsByName();
+    void standardKindsByName_data();
+    void standardKindsByName();
+    void nothingOutsideTheInterface_data();
+    void nothingOutsideTheInterface();
+    void containerPropertiesInRange_data();
+    void containerPropertiesInRange();
+    void plainQtObjectsOfferNothing_data();
+    void plainQtObjectsOfferNothing();
     void nullObject();
 };
 
@@ -228,37 +240,220 @@ void DispatchTest::containerPropertiesByName() {
     QCOMPARE(Dispatch::GetProperty(&probe, "Width").value.toDouble(), 582.5);
     QCOMPARE(Dispatch::GetProperty(&probe, "LEFT").value.toDouble(), 150.0);
     QCOMPARE(probe.geometry(), QRect(10, 0, 39, 20)); // edges 150 / 15 and 732.5 / 15 rounded
-    // A Qt property that is no member of the interface is still reachable by name.
-    QCOMPARE(Dispatch::SetProperty(&probe, "Hidden", 9).error, Ok);
-    QCOMPARE(Dispatch::GetProperty(&probe, "hidden").value.toInt(), 9);
+    // A Qt property of the control's class that is no member of its interface is out of reach.
+    QCOMPARE(Dispatch::SetProperty(&probe, "Hidden", 9).error, NoSuchMember);
+    QCOMPARE(Dispatch::GetProperty(&probe, "hidden").error, NoSuchMember);
+    QCOMPARE(probe.Hidden(), 4);
     QCOMPARE(Dispatch::GetProperty(&probe, "Nonsense").error, NoSuchMember);
     QCOMPARE(Dispatch::SetProperty(&probe, "Nonsense", 1).error, NoSuchMember);
 }
 
-void DispatchTest::plainQtObjectsByName_data() {
+namespace {
+
+// One object of each kind late-bound callers meet, on a window; the window itself for "Form".
+QObject* makeKind(const QString& kind, platform::Form& window) {
+    QWidget* w = nullptr;
+    if (kind == u"Form") return &window;
+    if (kind == u"Probe") w = new Probe(&window);
+    if (kind == u"Label") w = new platform::Label(&window);
+    if (kind == u"Shape") w = new platform::Shape(&window);
+    if (kind == u"PictureBox") w = new platform::PictureBox(&window);
+    if (kind == u"TextBox") w = new platform::TextBox(&window);
+    if (w) w->setObjectName(QStringLiteral("ctl"));
+    return w;
+}
+
+const QStringList allKinds{"Probe", "Label", "Shape", "PictureBox", "TextBox", "Form"};
+
+} // namespace
+
+// The standard kinds have no type description: their own properties are reached by name only.
+void DispatchTest::standardKindsByName_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("after");
+
+    QTest::newRow("label caption") << "Label"
+                                   << "Caption" << QVariant("HOME") << QVariant("HOME");
+    QTest::newRow("label font size") << "Label"
+                                     << "fontsize" << QVariant(27.75) << QVariant(27.75);
+    QTest::newRow("label container left") << "Label"
+                                          << "Left" << QVariant(240) << QVariant(240.0);
+    QTest::newRow("shape border width") << "Shape"
+                                        << "BorderWidth" << QVariant(6.5) << QVariant::fromValue(qint16(6));
+    QTest::newRow("shape fill colour") << "Shape"
+                                       << "FillColor" << QVariant(0xFF) << QVariant(0xFF);
+    QTest::newRow("picture box colour") << "PictureBox"
+                                        << "BackColor" << QVariant(0) << QVariant(0);
+    QTest::newRow("text box width") << "TextBox"
+                                    << "Width" << QVariant(615) << QVariant(615.0);
+    QTest::newRow("window caption") << "Form"
+                                    << "Caption" << QVariant("Tallyrun - Finals")
+                                    << QVariant("Tallyrun - Finals");
+    QTest::newRow("window colour") << "Form"
+                                   << "BackColor" << QVariant(0x404040) << QVariant(0x404040);
+}
+
+void DispatchTest::standardKindsByName() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, after);
+    platform::Form window;
+    QObject* o = makeKind(kind, window);
+    QCOMPARE(Dispatch::SetProperty(o, name, value).error, Ok);
+    const DispResult r = Dispatch::GetProperty(o, name.toUpper());
+    QCOMPARE(r.error, Ok);
+    QCOMPARE(r.value, after);
+    QCOMPARE(Dispatch::GetIDOfName(o, name), Dispatch::UnknownId);
+}
+
+// Qt's own functions and properties of a widget (and a control's Qt property outside its interface,
+// or an event) are no members: every call gives 438 and leaves the control as it was.
+void DispatchTest::nothingOutsideTheInterface_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    const QList<QPair<QString, QVariant>> names{
+        {"deleteLater", QVariant()},
+        {"close", QVariant()},
+        {"hide", QVariant()},
+        {"update", QVariant()},
+        {"styleSheet", QVariant("background: red")},
+        {"visible", QVariant(false)},
+        {"objectName", QVariant("renamed")},
+        {"enabled", QVariant(false)},
+        {"geometry", QVariant(QRect(1, 2, 3, 4))},
+        {"Hidden", QVariant(9)},
+        {"Click", QVariant()},
+        {"KeyPress", QVariant(65)},
+    };
+    for (const QString& kind : allKinds)
+        for (const auto& [name, value] : names)
+            QTest::addRow("%s %s", qPrintable(kind), qPrintable(name)) << kind << name << value;
+    // Another kind's member is not this kind's.
+    QTest::newRow("Probe FontSize") << "Probe"
+                                    << "FontSize" << QVariant(12);
+    QTest::newRow("Shape Caption") << "Shape"
+                                   << "Caption" << QVariant("x");
+    QTest::newRow("TextBox text") << "TextBox"
+                                  << "text" << QVariant("typed");
+    QTest::newRow("Form windowTitle") << "Form"
+                                      << "windowTitle" << QVariant("x");
+}
+
+void DispatchTest::nothingOutsideTheInterface() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    platform::Form window;
+    window.setObjectName(QStringLiteral("ctl"));
+    window.setWindowTitle(QStringLiteral("title"));
+    QPointer<QObject> o = makeKind(kind, window);
+    auto* widget = qobject_cast<QWidget*>(o.data());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect geometry = widget->geometry();
+
+    QCOMPARE(Dispatch::GetIDOfName(o, name), Dispatch::UnknownId);
+    QCOMPARE(Dispatch::CallMethod(o, name).error, NoSuchMember);
+    QCOMPARE(Dispatch::SetProperty(o, name, value).error, NoSuchMember);
+    const DispResult r = Dispatch::GetProperty(o, name);
+    QCOMPARE(r.error, NoSuchMember);
+    QVERIFY(!r.value.isValid());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(o);
+    QVERIFY(widget->isVisible());
+    QVERIFY(widget->isEnabled());
+    QCOMPARE(widget->styleSheet(), QString());
+    QCOMPARE(widget->objectName(), QStringLiteral("ctl"));
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(window.windowTitle(), QStringLiteral("title"));
+    if (auto* probe = qobject_cast<Probe*>(o)) QCOMPARE(probe->Hidden(), 4);
+    if (auto* text = qobject_cast<platform::TextBox*>(o)) QCOMPARE(text->text(), QString());
+}
+
+// The container's properties take any position or size the pixel geometry can hold; beyond that an
+// overflow, and for a value that is no number a type mismatch, with the geometry kept.
+void DispatchTest::containerPropertiesInRange_data() {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("text property") << "text" << QVariant("Home") << Ok;
-    QTest::newRow("name matches without regard to case") << "Checked" << QVariant(true) << Ok;
-    QTest::newRow("unknown property") << "FontSize" << QVariant(12) << NoSuchMember;
-    QTest::newRow("value of a kind the property cannot take")
-        << "geometry" << QVariant("abc") << TypeMismatch;
+    constexpr double limit = platform::TwipsGeometry::Limit;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const QList<std::tuple<const char*, QVariant, int>> values{
+        {"1e300", QVariant(1e300), Overflow},
+        {"-1e300", QVariant(-1e300), Overflow},
+        {"infinity", QVariant(inf), Overflow},
+        {"-infinity", QVariant(-inf), Overflow},
+        {"just beyond the limit", QVariant(limit + 1), Overflow},
+        {"NaN", QVariant(std::numeric_limits<double>::quiet_NaN()), TypeMismatch},
+        {"text", QVariant("wide"), TypeMismatch},
+        {"at the limit", QVariant(limit), Ok},
+        {"ordinary", QVariant(1234.5), Ok},
+    };
+    for (const char* kind : {"Probe", "Label", "TextBox"})
+        for (const char* name : {"Left", "Top", "Width", "Height"})
+            for (const auto& [label, value, error] : values)
+                QTest::addRow("%s %s %s", kind, name, label) << kind << name << value << error;
+    QTest::newRow("negative position") << "Probe"
+                                       << "Left" << QVariant(-600) << Ok;
+    QTest::newRow("at the negative limit") << "Label"
+                                           << "Top" << QVariant(-limit) << Ok;
+    QTest::newRow("negative width is none") << "TextBox"
+                                            << "Width" << QVariant(-limit) << Ok;
 }
 
-void DispatchTest::plainQtObjectsByName() {
+void DispatchTest::containerPropertiesInRange() {
+    QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QVariant, value);
     QFETCH(int, error);
-    QCheckBox box;
+    platform::Form window;
+    QObject* o = makeKind(kind, window);
+    auto* widget = qobject_cast<QWidget*>(o);
+    const QStringList names{"Left", "Top", "Width", "Height"};
+    for (const QString& n : names)
+        QCOMPARE(Dispatch::SetProperty(o, n, 150).error, Ok);
+    const QRect pixels = widget->geometry();
+
+    QCOMPARE(Dispatch::SetProperty(o, name, value).error, error);
+    for (const QString& n : names) {
+        const bool size = n == u"Width" || n == u"Height";
+        const double written = size ? std::max(0.0, value.toDouble()) : value.toDouble();
+        const double expected = n == name && error == Ok ? written : 150.0;
+        QCOMPARE(Dispatch::GetProperty(o, n).value.toDouble(), expected);
+    }
+    if (error != Ok) QCOMPARE(widget->geometry(), pixels);
+}
+
+// An object that is no control offers nothing to late-bound callers.
+void DispatchTest::plainQtObjectsOfferNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("text property") << "text" << QVariant("Home");
+    QTest::newRow("another case") << "Checked" << QVariant(true);
+    QTest::newRow("unknown property") << "FontSize" << QVariant(12);
+    QTest::newRow("geometry") << "geometry" << QVariant("abc");
+}
+
+void DispatchTest::plainQtObjectsOfferNothing() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QCheckBox box(QStringLiteral("Away"));
     box.setCheckable(true);
-    QCOMPARE(Dispatch::SetProperty(&box, name, value).error, error);
-    const DispResult r = Dispatch::GetProperty(&box, name);
-    QCOMPARE(r.error, error == NoSuchMember ? NoSuchMember : Ok);
-    if (error == Ok) QCOMPARE(r.value, value);
-    // A plain Qt object has no interface, so no identifiers either.
+    QCOMPARE(Dispatch::SetProperty(&box, name, value).error, NoSuchMember);
+    QCOMPARE(Dispatch::GetProperty(&box, name).error, NoSuchMember);
+    QCOMPARE(Dispatch::CallMethod(&box, QStringLiteral("toggle")).error, NoSuchMember);
     QCOMPARE(Dispatch::GetIDOfName(&box, name), Dispatch::UnknownId);
+    QCOMPARE(box.text(), QStringLiteral("Away"));
+    QVERIFY(!box.isChecked());
 }
 
 void DispatchTest::nullObject() {
