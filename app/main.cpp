@@ -33,6 +33,15 @@ int finish(const app::CommandLine& commandLine) {
     return commandLine.exitCode;
 }
 
+// While the clock runs the board repaints one or two small cells up to ten times a second. Over X,
+// Qt sends each update as a shared-memory image and then waits for the server before it paints
+// again; as plain image requests the same updates cost the program and the X server about a third
+// less CPU (bench/clock_cpu.sh). Whole-window updates, which are rare, are the ones that would gain
+// from shared memory. A choice the user made in the environment stands.
+void preferPlainImageRequests() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -46,6 +55,7 @@ int main(int argc, char* argv[]) {
         early.action == app::CommandLine::Action::Exit)
         return finish(early);
 
+    preferPlainImageRequests();
     QApplication app(argc, argv);
     // The application object has taken Qt's own options out; what is left must all be ours.
     const app::CommandLine commandLine = app::readCommandLine(QApplication::arguments());

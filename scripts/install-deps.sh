@@ -13,8 +13,6 @@ packages=(
   libgtest-dev libbenchmark-dev clang-format
   # the live feed's HTTP server (its CMake package needs the WebSockets one as well)
   qt6-httpserver-dev qt6-websockets-dev
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
