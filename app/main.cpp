@@ -37,9 +37,14 @@ int finish(const app::CommandLine& commandLine) {
 // Qt sends each update as a shared-memory image and then waits for the server before it paints
 // again; as plain image requests the same updates cost the program and the X server about a third
 // less CPU (bench/clock_cpu.sh). Whole-window updates, which are rare, are the ones that would gain
-// from shared memory. A choice the user made in the environment stands.
+// from shared memory. QT_XCB_NO_MITSHM=0 in the environment keeps shared memory; Qt itself would
+// take any value as "off".
 void preferPlainImageRequests() {
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    const QByteArray choice = qgetenv("QT_XCB_NO_MITSHM");
+    if (choice.isNull())
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    else if (choice == "0")
+        qunsetenv("QT_XCB_NO_MITSHM");
 }
 
 } // namespace
