@@ -77,9 +77,12 @@ void StateFileWriter::run() {
 }
 
 bool StateFileWriter::write(const QByteArray& text) {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Making the folder costs a handful of system calls, so it is made only when it is missing.
+    if (!file.open(QIODevice::WriteOnly)) {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        if (!file.open(QIODevice::WriteOnly)) return false;
+    }
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         file.commit();

@@ -63,6 +63,7 @@ private slots:
     void unreadableFileGivesAFreshGame_data();
     void unreadableFileGivesAFreshGame();
     void unwritableFileIsReportedOnce();
+    void folderRemovedWhileRunningIsMadeAgain();
 
 private:
     frmTallyrun& openBoard();
@@ -263,6 +264,17 @@ void TestGameKeeper::unwritableFileIsReportedOnce() {
     QCOMPARE(warnings.count(), 1);
     QVERIFY(b.clockRunning());
     QCOMPARE(b.state().HomeScore, qint16(3));
+}
+
+void TestGameKeeper::folderRemovedWhileRunningIsMadeAgain() {
+    WarningCounter warnings(QStringLiteral("cannot write the game state"));
+    openBoard();
+    type("h=1\r");
+    QCOMPARE(onDisk().game.HomeScore, qint16(1));
+    QVERIFY(QDir(QFileInfo(m_path).absolutePath()).removeRecursively());
+    type("h=2\r");
+    QCOMPARE(onDisk().game.HomeScore, qint16(2));
+    QCOMPARE(warnings.count(), 0);
 }
 
 QTEST_MAIN(TestGameKeeper)
