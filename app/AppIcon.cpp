@@ -6,14 +6,10 @@
 
 namespace app {
 
-QImage appIconImage(int size) {
-    return assets::iconImage(size);
-}
-
 QIcon appIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+        icon.addPixmap(QPixmap::fromImage(assets::iconImage(size)));
     return icon;
 }
 

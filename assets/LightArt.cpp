@@ -70,26 +70,23 @@ const LightPanel Logo{126,
                           "    XX.XX    ",
                       }};
 
-} // namespace
-
-QImage iconImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+// The panel on a transparent square image of side x side pixels.
+QImage render(const LightPanel& panel, int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        drawLightPanel(p, size, Icon);
-    }
+    QPainter p(&image);
+    drawLightPanel(p, side, panel);
     return image;
 }
 
+} // namespace
+
+QImage iconImage(int size) {
+    return render(Icon, size);
+}
+
 QImage logoImage(qreal devicePixelRatio) {
-    const int side = qRound(LogoSize * devicePixelRatio);
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        drawLightPanel(p, side, Logo);
-    }
+    QImage image = render(Logo, qRound(LogoSize * devicePixelRatio));
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }

@@ -1,7 +1,7 @@
 // Writes the program's icon into a hicolor icon theme folder: DIR/NxN/apps/NAME.png for each size
 // given, drawn by the program's own icon code.
 
-#include "app/AppIcon.h"
+#include "assets/LightArt.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
         }
         const QString sub = QStringLiteral("%1x%1/apps").arg(size);
         const QString file = dir + u'/' + sub + u'/' + name + QStringLiteral(".png");
-        if (!QDir(dir).mkpath(sub) || !app::appIconImage(size).save(file, "PNG")) {
+        if (!QDir(dir).mkpath(sub) || !assets::iconImage(size).save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;
         }

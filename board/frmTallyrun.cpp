@@ -6,6 +6,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/StandardControls.h"
 #include "platform/TimeSource.h"
+#include "settings/KeyChoice.h"
 #include "settings/modGrabKeys.h"
 
 #include <QFileInfo>
@@ -17,20 +18,12 @@
 
 namespace board {
 
+namespace FixedKey = settings::FixedKey;
 using platform::Decimal;
 using MediaCommand = platform::MediaPlayer::MediaCommand;
 
 namespace {
 
-// Character codes of the fixed keys.
-constexpr qint16 KeyEnter = 13;
-constexpr qint16 KeyEsc = 27;
-constexpr qint16 KeySpace = 32;
-constexpr qint16 KeyPlus = 43;
-constexpr qint16 KeyMinus = 45;
-constexpr qint16 KeyPeriod = 46;
-constexpr qint16 KeyEquals = 61;
-constexpr qint16 KeyOptions = 111; // "o", lower case only
 // Key codes of the arrows in the release handler.
 constexpr qint16 ArrowLeft = 37;
 constexpr qint16 ArrowUp = 38;
@@ -222,9 +215,9 @@ void frmTallyrun::Form_KeyPress(qint16 c) {
         m_state.EntryMode = EntryMode::Bonus;
     } else if (c == s.PossKey) {
         m_state.EntryMode = EntryMode::Poss;
-    } else if (c == KeyOptions) {
+    } else if (c == FixedKey::Options) {
         showOptions();
-    } else if (c == KeyEsc) {
+    } else if (c == FixedKey::Esc) {
         showStartScreen();
     } else if (c == s.SetClockKey) {
         m_state.EntryMode = EntryMode::SetClock;
@@ -244,20 +237,20 @@ void frmTallyrun::Form_KeyPress(qint16 c) {
         m_state.EntryMode = EntryMode::Visitor;
     } else if (c == s.BuzzerKey) {
         Buzzer();
-    } else if (c == KeyPlus) {
+    } else if (c == FixedKey::Plus) {
         m_state.EntryOp = EntryOp::Plus;
-    } else if (c == KeyMinus) {
+    } else if (c == FixedKey::Minus) {
         m_state.EntryOp = EntryOp::Minus;
-    } else if (c == KeyEquals) {
+    } else if (c == FixedKey::Equals) {
         m_state.EntryOp = EntryOp::Equals;
-    } else if (c == KeySpace) {
+    } else if (c == FixedKey::Space) {
         clearEntry();
-    } else if (c == KeyEnter) {
+    } else if (c == FixedKey::Enter) {
         const GameSnapshot before = snapshot();
         carryOutEntry();
         m_history.record(before, snapshot());
         clearEntry();
-    } else if ((c >= '0' && c <= '9') || c == KeyPeriod) {
+    } else if ((c >= '0' && c <= '9') || c == FixedKey::Period) {
         m_state.EntryText.append(QChar(char16_t(c)));
     }
 }

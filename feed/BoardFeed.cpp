@@ -1,7 +1,6 @@
 #include "BoardFeed.h"
 
 #include "FeedServer.h"
-#include "board/GameClock.h"
 #include "board/frmTallyrun.h"
 #include "platform/Colors.h"
 #include "settings/BoardSettings.h"
@@ -11,12 +10,11 @@
 namespace feed {
 
 FeedState snapshotOf(const board::frmTallyrun& board) {
-    const board::GameState& game = board.state();
+    const board::GameSnapshot game = board.snapshot();
     const settings::BoardSettingsRecord& settings = board.boardSettings();
     FeedState s;
     s.clockText = clockText(board.shownClock());
-    const platform::Decimal left = board::GameClock::remaining(game);
-    s.tenthsLeft = std::max<qint64>(0, left.units() * 10 / platform::Decimal::Scale);
+    s.tenthsLeft = game.timeLeft().units() * 10 / platform::Decimal::Scale;
     s.running = board.clockRunning();
     s.homeScore = game.HomeScore;
     s.visitorScore = game.VisitorScore;

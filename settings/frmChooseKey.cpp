@@ -12,10 +12,6 @@
 
 namespace settings {
 
-namespace {
-constexpr int EscapeKey = 27;
-} // namespace
-
 frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
     : QDialog(parent), m_shared(shared), m_pendingKeys(pendingKeys) {
     setObjectName(QStringLiteral("frmChooseKey"));
@@ -63,14 +59,14 @@ bool frmChooseKey::takeCharacterKey(QKeyEvent* event) {
     // Esc closes the dialog with no key; a key that delivers no character (arrows, function keys,
     // a lone Shift) is neither taken nor refused.
     const int ascii = platform::keyAscii(event);
-    if (ascii == 0 || ascii == EscapeKey) return false;
+    if (ascii == 0 || ascii == FixedKey::Esc) return false;
     Form_KeyPress(qint16(ascii));
     return true;
 }
 
 void frmChooseKey::keyPressEvent(QKeyEvent* event) {
     if (takeCharacterKey(event)) return;
-    if (platform::keyAscii(event) == EscapeKey) {
+    if (platform::keyAscii(event) == FixedKey::Esc) {
         reject();
         return;
     }

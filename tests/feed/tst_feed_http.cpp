@@ -28,6 +28,7 @@ private slots:
     void headGivesTheHeadOnly();
     void pushArrivesAfterKey();
     void runningClockIsPushed();
+    void stoppedClockGivesTheTimeShown();
     void sameStateIsNotPushedAgain();
     void methodsOtherThanGetAndHead_data();
     void methodsOtherThanGetAndHead();
@@ -191,6 +192,18 @@ void TestFeedHttp::runningClockIsPushed() {
         tenths << field(parse(e), "clock.tenths").toInt();
     QVERIFY2(std::is_sorted(tenths.rbegin(), tenths.rend()), "the time left never rises");
     QVERIFY2(client.events().size() >= 25, "each tenth shown is pushed");
+}
+
+void TestFeedHttp::stoppedClockGivesTheTimeShown() {
+    m_fixture->type(QStringLiteral("t.03\n"));
+    m_fixture->type(QStringLiteral("s"));
+    QTRY_VERIFY(m_fixture->board().snapshot().timeLeft().toDouble() <= 2.5);
+    m_fixture->type(QStringLiteral("s"));
+    QVERIFY(!m_fixture->board().clockRunning());
+    // Stopped, the run so far counts once: the tenths left are the ones the board shows.
+    const QJsonObject s = fetchState(m_fixture->port());
+    const QString shown = field(s, "clock.text").toString();
+    QCOMPARE(field(s, "clock.tenths").toInt(), qRound(shown.toDouble() * 10));
 }
 
 void TestFeedHttp::sameStateIsNotPushedAgain() {
