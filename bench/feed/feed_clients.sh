@@ -11,9 +11,17 @@ program=$1; seconds=$2
 work=$(mktemp -d); pids=()
 trap "kill \${pids[*]} 2>/dev/null; rm -rf $work" EXIT
 port=$((20000 + RANDOM % 20000))
-export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=xcb
 "$program" --serve 127.0.0.1:$port 2>$work/err & app=$!; pids+=($app)
-win=$(xdotool search --sync --onlyvisible --pid $app | tail -n 1)
+# The start screen comes first; a click on it goes on to the board, which starts the feed.
+win=$(xdotool search --sync --onlyvisible --pid $app | head -n 1)
+xdotool windowactivate --sync $win mousemove --window $win 100 100 click 1
+deadline=$((SECONDS + 20))
+until (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || { echo "feed_clients.sh: the feed did not start" >&2; cat $work/err >&2; exit 1; }
+  sleep 0.1
+done
+win=$(xdotool search --sync --onlyvisible --pid $app --name "^Tallyrun - " | head -n 1)
 xdotool windowactivate --sync $win
 # A stream client that notes when each event arrives (bash builtins only: no process per event).
 listen() {
@@ -21,7 +29,6 @@ listen() {
   printf "GET /events HTTP/1.1\r\nHost: x\r\n\r\n" >&3
   while IFS= read -r line <&3; do [[ $line == data:* ]] && echo "$EPOCHREALTIME $line"; done
 }
-until (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do sleep 0.1; done
 listen >$work/events & pids+=($!)
 sleep 1
 for i in $(seq 1 20); do

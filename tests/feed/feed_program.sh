@@ -35,7 +35,8 @@ wait_for() { # SECONDS COMMAND...
 port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
-export XDG_CONFIG_HOME="$work/config"
+# Private settings and saved game: the user's own are never read or overwritten.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$program" --serve "127.0.0.1:$port" >"$work/first.out" 2>"$work/first.err" &
 pids+=($!)
 first=$!
