@@ -1,5 +1,6 @@
 #include "ControlLibrary.h"
 
+#include "board/LightCell.h"
 #include "platform/ControlRuntime.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ namespace app {
 
 namespace {
 
-const QString CellClass = QStringLiteral("Glowcell.LED");
+const QString CellClass = QString::fromLatin1(board::LightCellClass);
 const QString LibraryFile = QStringLiteral(TALLYRUN_CONTROL_LIBRARY);
 
 // Why the library beside the program could not serve the cells.

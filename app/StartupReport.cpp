@@ -1,5 +1,6 @@
 #include "StartupReport.h"
 
+#include "board/LightCell.h"
 #include "platform/Control.h"
 #include "platform/ControlRuntime.h"
 #include "platform/MediaPlayer.h"
@@ -22,7 +23,7 @@ void reportStartup(const QWidget& board) {
     qCInfo(lcStartup).noquote() << "program folder:" << QCoreApplication::applicationDirPath();
     qCInfo(lcStartup).noquote() << "light cells:" << cells << "from"
                                 << platform::ControlHost::instance().libraryPath(
-                                       QStringLiteral("Glowcell.LED"));
+                                       QString::fromLatin1(board::LightCellClass));
     const auto* buzzer = board.findChild<const platform::MediaPlayer*>(QStringLiteral("mmcBuzzer"));
     if (buzzer && buzzer->hasSound())
         qCInfo(lcStartup).noquote() << "buzzer sound:" << buzzer->FileName();

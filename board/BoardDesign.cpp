@@ -17,8 +17,6 @@ using namespace platform;
 
 namespace {
 
-constexpr auto LightCellClass = "Glowcell.LED";
-
 // The stored properties of the clock and score cells, and of the period cell (whose light
 // diameter is the control's default).
 const PropertyBag& scoreCellDesign() {

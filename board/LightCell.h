@@ -8,6 +8,9 @@
 
 namespace board {
 
+/// The class identifier the board creates its light cells by.
+inline constexpr char LightCellClass[] = "Glowcell.LED";
+
 /// A light cell hosted from the control library, driven late-bound through its dispatch
 /// identifiers as any host would. An empty reference (the library could not be found) takes every
 /// call and does nothing, so the board still runs, with dark digits.

@@ -107,18 +107,13 @@ void TestGameKeeper::type(const QByteArray& keys) {
 
 SavedGame TestGameKeeper::onDisk() {
     m_keeper->writer().flush();
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const auto parsed = recovery::parse(f.readAll());
-    return parsed.saved.value_or(SavedGame{});
+    return recovery::readStateFile(m_path).saved.value_or(SavedGame{});
 }
 
 // After the board has gone: read the file directly.
 bool TestGameKeeper::finishedOnDisk() {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const auto parsed = recovery::parse(f.readAll());
-    return parsed.saved && parsed.saved->finished;
+    const auto read = recovery::readStateFile(m_path);
+    return read.saved && read.saved->finished;
 }
 
 void TestGameKeeper::putOnDisk(const QByteArray& text) {

@@ -10,13 +10,13 @@
 #include "platform/Colors.h"
 #include "platform/StandardControls.h"
 #include "recovery/SavedGame.h"
+#include "recovery/StateFile.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -179,9 +179,8 @@ Reading TestKill::readSettled(const QString& window) {
 }
 
 recovery::SavedGame TestKill::onDisk() {
-    QFile f(m_home.filePath(QStringLiteral("data/Tallyrun/Tallyrun/game-state")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return recovery::parse(f.readAll()).saved.value_or(recovery::SavedGame{});
+    return recovery::readStateFile(m_home.filePath(QStringLiteral("data/Tallyrun/Tallyrun/game-state")))
+        .saved.value_or(recovery::SavedGame{});
 }
 
 template <typename Pred> void TestKill::waitForFile(Pred pred, const char* what) {
