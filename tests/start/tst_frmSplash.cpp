@@ -2,6 +2,7 @@
 // the options button, and its trips over the board (Esc and back, closed through the window system).
 
 #include "../settings/ScratchStore.h"
+#include "../settings/WhenModal.h"
 #include "assets/LightArt.h"
 #include "board/frmTallyrun.h"
 #include "platform/StandardControls.h"
@@ -46,19 +47,12 @@ bool waitUntilGrown(frmSplash& s) {
 // start screen closes again (by `inside` or, failing that, here), so the modal wait always ends.
 void withStartScreenOverBoard(board::frmTallyrun& board, const std::function<void(frmSplash&)>& inside) {
     bool ran = false;
-    std::function<void()> poll;
-    poll = [&] {
-        auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
-        if (!splash) {
-            QTimer::singleShot(5, poll);
-            return;
-        }
+    whenModal<frmSplash>([&ran, inside](frmSplash* splash) {
         ran = true;
         QPointer<frmSplash> guard = splash;
         inside(*splash);
         if (guard) guard->close();
-    };
-    QTimer::singleShot(0, poll);
+    });
     QTest::keyClick(board.txtKeys, Qt::Key_Escape);
     QVERIFY(ran);
 }
