@@ -1,6 +1,7 @@
 #include "LED.h"
 
 #include "Library.h"
+#include "RepaintIfChanged.h"
 #include "TypeLibrary.h"
 #include "platform/ControlError.h"
 #include "platform/Numeric.h"
@@ -111,29 +112,6 @@ bool LED::Character::looksLike(const Character& other) const {
     return lit == other.lit && (lit == 0 || litColor == other.litColor) &&
            (lit == AllLights || unlitColor == other.unlitColor);
 }
-
-// Taken at the start of every assignment: at its end, also when it fails half-way, one update() if
-// a light or the surface looks different. Whatever changed before a failure (lights already placed)
-// is shown, and a change of many lights is one repaint. A new size repaints through the widget's
-// own resize.
-class LED::RepaintIfChanged {
-public:
-    explicit RepaintIfChanged(LED& led)
-        : m_led(led), m_surface(led.m_surface), m_shown(led.m_shown), m_arrangement(led.m_arrangement) {}
-    ~RepaintIfChanged() {
-        if (m_led.m_surface != m_surface || m_led.m_arrangement != m_arrangement ||
-            !m_led.m_shown.looksLike(m_shown))
-            m_led.update();
-    }
-    RepaintIfChanged(const RepaintIfChanged&) = delete;
-    RepaintIfChanged& operator=(const RepaintIfChanged&) = delete;
-
-private:
-    LED& m_led;
-    OleColor m_surface;
-    Character m_shown;
-    quint32 m_arrangement;
-};
 
 LED::LED(QWidget* parent) : platform::Control(parent) {
     Library::instanceCreated();

@@ -118,7 +118,18 @@ private:
         bool operator==(const Placement&) const = default;
     };
 
-    class RepaintIfChanged;
+    /// What the cell looks like: the surface, where the lights stand and the character they show.
+    struct Look {
+        platform::OleColor surface = 0;
+        Character shown;
+        quint32 arrangement = 0;
+        bool operator==(const Look& other) const {
+            return surface == other.surface && arrangement == other.arrangement &&
+                   shown.looksLike(other.shown);
+        }
+    };
+    Look look() const { return {m_surface, m_shown, m_arrangement}; }
+    template <typename> friend class RepaintIfChanged;
 
     void ArrangeLights();
     void placeLights();

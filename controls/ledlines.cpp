@@ -1,6 +1,7 @@
 #include "ledlines.h"
 
 #include "Library.h"
+#include "RepaintIfChanged.h"
 #include "TypeLibrary.h"
 #include "platform/ControlError.h"
 #include "platform/Numeric.h"
@@ -38,25 +39,6 @@ constexpr int LineGeometry[8][4] = {
 };
 
 } // namespace
-
-// Taken at the start of every assignment: at its end, also when it fails half-way, one update() if
-// a line or the surface looks different. Whatever changed before a failure (widths, some end
-// points) is shown. A new size repaints through the widget's own resize.
-class ledlines::RepaintIfChanged {
-public:
-    explicit RepaintIfChanged(ledlines& digit)
-        : m_digit(digit), m_surface(digit.m_surface), m_lines(digit.m_lines) {}
-    ~RepaintIfChanged() {
-        if (m_digit.m_surface != m_surface || m_digit.m_lines != m_lines) m_digit.update();
-    }
-    RepaintIfChanged(const RepaintIfChanged&) = delete;
-    RepaintIfChanged& operator=(const RepaintIfChanged&) = delete;
-
-private:
-    ledlines& m_digit;
-    platform::OleColor m_surface;
-    std::array<Line, 8> m_lines;
-};
 
 ledlines::ledlines(QWidget* parent) : platform::Control(parent) {
     Library::instanceCreated();

@@ -67,7 +67,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class RepaintIfChanged;
+    /// What the digit looks like: the surface and the lines.
+    struct Look {
+        platform::OleColor surface = 0;
+        std::array<Line, 8> lines;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const { return {m_surface, m_lines}; }
+    template <typename> friend class RepaintIfChanged;
     void redraw();
 
     qint16 m_caption = 0;
