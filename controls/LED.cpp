@@ -60,6 +60,14 @@ constexpr int rowOf(int n) {
 constexpr int columnOf(int n) {
     return (n - 1) % LED::Columns;
 }
+// The light at row r and column c, both counted from 1.
+constexpr int lightAt(int r, int c) {
+    return (r - 1) * LED::Columns + c;
+}
+// Whether light n is lit in a mask: bit n - 1.
+constexpr bool isOn(quint64 lit, int n) {
+    return (lit >> (n - 1)) & 1;
+}
 
 bool fits16(qint32 value) {
     return value >= -32768 && value <= 32767;
@@ -70,7 +78,7 @@ bool fits16(qint32 value) {
 void setLit(qint32 row, qint32 column, quint64& lit) {
     if (row < 0 || row > LED::Rows || column < 0 || column > LED::Columns)
         throw ControlError(ErrorCode::SubscriptOutOfRange);
-    if (row > 0 && column > 0) lit |= quint64(1) << ((row - 1) * LED::Columns + column - 1);
+    if (row > 0 && column > 0) lit |= quint64(1) << (lightAt(row, column) - 1);
 }
 
 // The pictures of cells at device resolution, shared by all cells: the board's clock cells show the
@@ -220,18 +228,17 @@ LED::Light LED::shpPixel(int n) const {
         return {TemplatePlace, TemplatePlace, m_templateDiameter, m_templateDiameter, false, TemplateColor};
     if (n < 0 || n > LightCount) return {};
     const Placement& p = placementOf(n);
-    const bool lit = (m_shown.lit >> (n - 1)) & 1;
     return {columnOf(n) * p.pitch,
             rowOf(n) * p.pitch,
             p.diameter,
             p.diameter,
             true,
-            lit ? m_shown.litColor : m_shown.unlitColor};
+            isOn(m_shown.lit, n) ? m_shown.litColor : m_shown.unlitColor};
 }
 
 bool LED::isLit(int r, int c) const {
     if (r < 1 || r > Rows || c < 1 || c > Columns) return false;
-    return (m_shown.lit >> ((r - 1) * Columns + c - 1)) & 1;
+    return isOn(m_shown.lit, lightAt(r, c));
 }
 
 void LED::giveSurface(OleColor color) {
@@ -370,7 +377,7 @@ void LED::paintLights(QPainter& p, const QRectF& area) const {
         const QRectF disc(columnOf(n) * placement.pitch, rowOf(n) * placement.pitch, placement.diameter,
                           placement.diameter);
         if (!disc.intersects(area)) continue;
-        p.setBrush((m_shown.lit >> (n - 1)) & 1 ? lit : unlit);
+        p.setBrush(isOn(m_shown.lit, n) ? lit : unlit);
         p.drawEllipse(disc);
     }
 }
