@@ -98,8 +98,6 @@ frmSplash::frmSplash(settings::modGrabKeys& shared, QWidget* parent)
 void frmSplash::createDesign() {
     setWindowTitle(QStringLiteral("Tallyrun"));
     setFixedWidth(pixels(DesignWidth));
-    resize(pixels(DesignWidth), pixels(FullHeight));
-    m_heightTwips = FullHeight;
 
     // The frame first, so that the logo, the buttons and the text box lie above it.
     frameSplash = new QGroupBox(this);
@@ -108,7 +106,6 @@ void frmSplash::createDesign() {
     // An etched line along the frame's own edges: the style's group box would leave room for a title.
     frameSplash->setStyleSheet(QStringLiteral(
         "QGroupBox#frameSplash { border: 2px groove palette(mid); margin: 0px; padding: 0px; }"));
-    frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, 5760)));
 
     lblName = makeSerifLabel(frameSplash, QRectF(653, 240, 4935, 735), QStringLiteral("Tallyrun"), 27.75,
                              Label::Center);
@@ -159,7 +156,6 @@ void frmSplash::Form_Load() {
     const double top = (platform::twips(area.height()) - FullHeight) / 2;
     const double left = (platform::twips(area.width()) - DesignWidth) / 2;
     move(area.x() + pixels(left), area.y() + pixels(top));
-    frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, WindowHeight() - FrameMargin)));
     lblVersion->setCaption(versionText());
     settings::LoadSettings(m_shared.BoardSettings);
     InstructionsBox();
@@ -192,6 +188,8 @@ double frmSplash::WindowHeight() const {
 void frmSplash::setWindowHeight(double twips) {
     m_heightTwips = float(twips);
     resize(width(), pixels(m_heightTwips));
+    // The frame runs down the window, a margin short of its bottom.
+    frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, WindowHeight() - FrameMargin)));
 }
 
 void frmSplash::cmdInstr_Click() {
@@ -206,7 +204,6 @@ void frmSplash::tmrResize_Timer() {
         return;
     }
     setWindowHeight(h + (m_targetHeight - h) * 0.17 + 1);
-    frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, WindowHeight() - FrameMargin)));
 }
 
 // ---------------------------------------------------------------------------------------------
