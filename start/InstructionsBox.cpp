@@ -11,30 +11,29 @@ QString keyCharacter(qint16 binding) {
 
 QString InstructionsBox(const settings::BoardSettingsRecord& s) {
     const QString crlf = QStringLiteral("\r\n");
-    const auto key = [](qint16 binding) { return keyCharacter(binding); };
     // Each step replaces the text or adds to its end, so the text never grows on a second call.
-    QString text = QStringLiteral(" - To set the clock, press ' ") + key(s.SetClockKey) +
+    QString text = QStringLiteral(" - To set the clock, press ' ") + keyCharacter(s.SetClockKey) +
                    QStringLiteral(" ' then enter the time on the keypad and press ' enter '.") + crlf;
     text += QStringLiteral("     Examples: ' 12 ', ' 20.30 ', ' .05 ', ' 12.5 ', ' .35 '") + crlf;
-    text += QStringLiteral("  - To start and stop the clock press ' ") + key(s.StartStopClockKey) +
+    text += QStringLiteral("  - To start and stop the clock press ' ") + keyCharacter(s.StartStopClockKey) +
             QStringLiteral(" '.") + crlf;
     text +=
         QStringLiteral("  - To change the period, home score, or visitor score press the corresponding key ");
-    text += QStringLiteral("(period = ' ") + key(s.PeriodKey) + QStringLiteral(" ', visitor = ' ") +
-            key(s.VisitorKey) + QStringLiteral(" ', home = ' ") + key(s.HomeKey) +
+    text += QStringLiteral("(period = ' ") + keyCharacter(s.PeriodKey) + QStringLiteral(" ', visitor = ' ") +
+            keyCharacter(s.VisitorKey) + QStringLiteral(" ', home = ' ") + keyCharacter(s.HomeKey) +
             QStringLiteral(" ') then press ");
     text += QStringLiteral("' + ', ' - ', or ' = ' to add, subtract, or set it to a number.  Enter a number "
                            "and press ' enter '.") +
             crlf;
-    text += QStringLiteral("  - To change the Bonus side, press ' ") + key(s.BonusKey) +
+    text += QStringLiteral("  - To change the Bonus side, press ' ") + keyCharacter(s.BonusKey) +
             QStringLiteral(" ' and then left or right arrow to set it to a side, up to turn both on, or down "
                            "to turn it off.") +
             crlf;
-    text += QStringLiteral("  - To change the Possession side, press ' ") + key(s.PossKey) +
+    text += QStringLiteral("  - To change the Possession side, press ' ") + keyCharacter(s.PossKey) +
             QStringLiteral(" ' and then left or right arrow to set it to a side, or down to turn it off.") +
             crlf;
-    text +=
-        QStringLiteral("  - To sound the buzzer press ' ") + key(s.BuzzerKey) + QStringLiteral(" ' .") + crlf;
+    text += QStringLiteral("  - To sound the buzzer press ' ") + keyCharacter(s.BuzzerKey) +
+            QStringLiteral(" ' .") + crlf;
     text += QStringLiteral("  - If you have mistyped a number and need to start over press ") + crlf;
     text += QStringLiteral("' space ' .") + crlf;
     text += QStringLiteral("  - To return to this screen from the program press ' Esc '.") + crlf;
