@@ -34,6 +34,15 @@ const TimeSource& source() {
 
 } // namespace
 
+void ManualTimeSource::advance(qint64 ms) {
+    mono += ms;
+    const QDateTime t = QDateTime(QDate(local.year, local.month, local.day),
+                                  QTime(local.hour, local.minute, local.second, local.millisecond))
+                            .addMSecs(ms);
+    local = {t.date().year(),   t.date().month(),  t.date().day(), t.time().hour(),
+             t.time().minute(), t.time().second(), t.time().msec()};
+}
+
 LocalTime GetLocalTime() {
     return source().localTime();
 }

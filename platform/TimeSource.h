@@ -21,6 +21,17 @@ public:
     virtual qint64 monotonicMs() const = 0;
 };
 
+/// Time moved by hand, for tests, benchmarks and tools: both clocks stand still between changes.
+class PLATFORM_CORE_EXPORT ManualTimeSource : public TimeSource {
+public:
+    LocalTime local{2026, 12, 16, 20, 0, 0, 0};
+    qint64 mono = 1'000'000;
+    LocalTime localTime() const override { return local; }
+    qint64 monotonicMs() const override { return mono; }
+    /// Moves both clocks on by `ms` milliseconds.
+    void advance(qint64 ms);
+};
+
 /// The local date and time from the current time source.
 PLATFORM_CORE_EXPORT LocalTime GetLocalTime();
 /// Milliseconds of the current time source's monotonic clock (from an arbitrary origin).

@@ -18,13 +18,6 @@
 
 namespace {
 
-class SteppingTime : public platform::TimeSource {
-public:
-    qint64 mono = 0;
-    platform::LocalTime localTime() const override { return {2026, 12, 16, 20, 0, 0, 0}; }
-    qint64 monotonicMs() const override { return mono; }
-};
-
 settings::modGrabKeys& sharedState() {
     static settings::modGrabKeys shared{settings::defaultSettings()};
     return shared;
@@ -46,7 +39,7 @@ void press(QWidget* target, char c) {
 }
 
 void BM_ClockTickWithRepaint(benchmark::State& state) {
-    SteppingTime time;
+    platform::ManualTimeSource time;
     platform::setTimeSource(&time);
     auto b = shownBoard();
     b->Form_KeyPress('t');
@@ -64,7 +57,7 @@ BENCHMARK(BM_ClockTickWithRepaint);
 
 // Ticks below one minute, where every tick shows a new tenth; the clock is reset and started
 // again when it runs out.
-void runTicksEveryTenth(benchmark::State& state, board::frmTallyrun& b, SteppingTime& time) {
+void runTicksEveryTenth(benchmark::State& state, board::frmTallyrun& b, platform::ManualTimeSource& time) {
     for (char c : QByteArray("t.59\rs"))
         b.Form_KeyPress(c);
     for (auto _ : state) {
@@ -78,7 +71,7 @@ void runTicksEveryTenth(benchmark::State& state, board::frmTallyrun& b, Stepping
 // With the game kept in a state file: every tick asks for a write; while only the time changes,
 // one every 500 ms of game time is handed to the writer thread.
 void BM_ClockTickWithStateFile(benchmark::State& state) {
-    SteppingTime time;
+    platform::ManualTimeSource time;
     platform::setTimeSource(&time);
     QTemporaryDir dir;
     auto b = shownBoard();
@@ -92,7 +85,7 @@ BENCHMARK(BM_ClockTickWithStateFile);
 
 // The same ticks without the state file, for comparison.
 void BM_ClockTickEveryTenth(benchmark::State& state) {
-    SteppingTime time;
+    platform::ManualTimeSource time;
     platform::setTimeSource(&time);
     auto b = shownBoard();
     runTicksEveryTenth(state, *b, time);
@@ -101,7 +94,7 @@ void BM_ClockTickEveryTenth(benchmark::State& state) {
 BENCHMARK(BM_ClockTickEveryTenth);
 
 void BM_ClockTickBelowOneMinute(benchmark::State& state) {
-    SteppingTime time;
+    platform::ManualTimeSource time;
     platform::setTimeSource(&time);
     auto b = shownBoard();
     for (char c : QByteArray("t.59\rs"))

@@ -23,21 +23,7 @@ using platform::Decimal;
 namespace {
 
 // A clock the test moves by hand.
-class FakeTime : public platform::TimeSource {
-public:
-    platform::LocalTime local{2026, 12, 16, 20, 0, 0, 0};
-    qint64 mono = 1'000'000;
-    platform::LocalTime localTime() const override { return local; }
-    qint64 monotonicMs() const override { return mono; }
-    void advance(qint64 ms) {
-        mono += ms;
-        QDateTime t(QDate(local.year, local.month, local.day),
-                    QTime(local.hour, local.minute, local.second, local.millisecond));
-        t = t.addMSecs(ms);
-        local = {t.date().year(),   t.date().month(),  t.date().day(), t.time().hour(),
-                 t.time().minute(), t.time().second(), t.time().msec()};
-    }
-};
+using FakeTime = platform::ManualTimeSource;
 
 // Keys written as text; {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN} for the others,
 // {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y.

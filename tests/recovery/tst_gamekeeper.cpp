@@ -19,12 +19,7 @@ using recovery::SavedGame;
 
 namespace {
 
-class FakeTime : public platform::TimeSource {
-public:
-    qint64 mono = 1'000'000;
-    platform::LocalTime localTime() const override { return {2026, 12, 16, 20, 0, 0, 0}; }
-    qint64 monotonicMs() const override { return mono; }
-};
+using FakeTime = platform::ManualTimeSource;
 
 // Counts the warnings that mention a text, while it lives.
 class WarningCounter {
