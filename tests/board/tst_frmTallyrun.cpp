@@ -1,6 +1,7 @@
 // The board window: a fresh game as rendered, the keyboard command language replayed as key
 // sequences on the real window, the game clock on a replaceable time source, and a short real run.
 
+#include "../support/KeyScript.h"
 #include "BoardReader.h"
 #include "board/frmTallyrun.h"
 #include "platform/Dispatch.h"
@@ -24,33 +25,6 @@ namespace {
 
 // A clock the test moves by hand.
 using FakeTime = platform::ManualTimeSource;
-
-// Keys written as text; {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN} for the others,
-// {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y.
-QTestEventList keys(const QString& script) {
-    static const QMap<QString, QKeyCombination> chords{{"UNDO", Qt::CTRL | Qt::Key_Z},
-                                                       {"REDO", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
-                                                       {"REDOY", Qt::CTRL | Qt::Key_Y}};
-    static const QMap<QString, Qt::Key> named{{"ENTER", Qt::Key_Return}, {"ESC", Qt::Key_Escape},
-                                              {"BS", Qt::Key_Backspace}, {"TAB", Qt::Key_Tab},
-                                              {"LEFT", Qt::Key_Left},    {"UP", Qt::Key_Up},
-                                              {"RIGHT", Qt::Key_Right},  {"DOWN", Qt::Key_Down}};
-    QTestEventList list;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == u'{') {
-            const qsizetype end = script.indexOf(u'}', i);
-            const QString name = script.mid(i + 1, end - i - 1);
-            if (chords.contains(name))
-                list.addKeyClick(chords[name].key(), chords[name].keyboardModifiers());
-            else
-                list.addKeyClick(named.value(name));
-            i = end;
-        } else {
-            list.addKeyClick(script[i].toLatin1());
-        }
-    }
-    return list;
-}
 
 // The board as a spectator reads it from the cells' captions and the indicators' fills.
 QString captionsText(const frmTallyrun& b) {

@@ -2,8 +2,9 @@
 // working copy against the settings file (OK, Cancel, Esc, the close button), the key capture, the
 // team-name size, the standard dialogs, and the board around the dialog.
 
+#include "../support/KeyScript.h"
+#include "../support/WhenModal.h"
 #include "ScratchStore.h"
-#include "WhenModal.h"
 #include "board/frmTallyrun.h"
 #include "platform/StandardControls.h"
 #include "platform/Twips.h"
@@ -38,26 +39,6 @@ using settings::frmOptions;
 using settings::modGrabKeys;
 
 namespace {
-
-// Keys as text; {ESC}, {ENTER}, {LEFT}, {F2} and {SHIFT} for the others.
-QTestEventList keys(const QString& script) {
-    static const QMap<QString, Qt::Key> named{{"ESC", Qt::Key_Escape},
-                                              {"ENTER", Qt::Key_Return},
-                                              {"LEFT", Qt::Key_Left},
-                                              {"F2", Qt::Key_F2},
-                                              {"SHIFT", Qt::Key_Shift}};
-    QTestEventList list;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == u'{') {
-            const qsizetype end = script.indexOf(u'}', i);
-            list.addKeyClick(named.value(script.mid(i + 1, end - i - 1)));
-            i = end;
-        } else {
-            list.addKeyClick(script[i].toLatin1());
-        }
-    }
-    return list;
-}
 
 // What the tests answer in place of the operator in the colour, file and question dialogs, and
 // what those dialogs were asked.

@@ -2,7 +2,7 @@
 // the options button, and its trips over the board (Esc and back, closed through the window system).
 
 #include "../settings/ScratchStore.h"
-#include "../settings/WhenModal.h"
+#include "../support/WhenModal.h"
 #include "assets/LightArt.h"
 #include "board/frmTallyrun.h"
 #include "platform/StandardControls.h"
