@@ -16,6 +16,7 @@
 # A start screen in front of the board, if there is one, is clicked away first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/lib.sh
 
 program=$(realpath "${1:-build/bin/tallyrun}")
 span=${2:-30}
@@ -35,17 +36,6 @@ stop_all() {
   xvfb_pid=""
 }
 trap 'stop_all; rm -rf "$work"' EXIT
-
-# Polls a command until it succeeds, for at most $1 seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
-    sleep 0.1
-  done
-}
 
 use_perf=1
 if ! command -v perf >/dev/null || ! perf stat -x, -e task-clock -- true >/dev/null 2>&1; then
@@ -87,23 +77,6 @@ window_size_is() { # window width height
   [ "$g" = "$2x$3" ]
 }
 
-# The board: the program's visible window whose title starts with "Tallyrun - ". Anything else
-# that the program shows first (a start screen) gets a click in its middle.
-board_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "Tallyrun - "*) echo "$w"; return 0 ;; esac
-  done
-  return 1
-}
-click_through() {
-  local w
-  w=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
-  [ -n "$w" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-}
-
 run_row() { # label width height keys...
   local label=$1 width=$2 height=$3
   shift 3
@@ -114,17 +87,14 @@ run_row() { # label width height keys...
   export DISPLAY=$display
   Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  wait_for 10 xdotool getdisplaygeometry || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
   mkdir -p "$work/config.$label"
   XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  local board="" deadline=$((SECONDS + 20))
-  until board=$(board_window); do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
-    click_through || true
-    sleep 0.2
-  done
+  to_board "$app_pid" || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
+  local board
+  board=$(board_of "$app_pid")
   xdotool windowsize "$board" "$width" "$height"
   wait_for 10 window_size_is "$board" "$width" "$height" ||
     { echo "clock_cpu.sh: the board did not take $width x $height" >&2; exit 1; }

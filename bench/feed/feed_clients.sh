@@ -8,21 +8,16 @@ seconds=${SECONDS_PER_RUN:-30}
 exec bash "$(dirname "$0")/../../tests/with-window-manager.sh" bash -c '
 set -euo pipefail
 program=$1; seconds=$2
+. "$3"
 work=$(mktemp -d); pids=()
 trap "kill \${pids[*]} 2>/dev/null; rm -rf $work" EXIT
 port=$((20000 + RANDOM % 20000))
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=xcb
 "$program" --serve 127.0.0.1:$port 2>$work/err & app=$!; pids+=($app)
-# The start screen comes first; a click on it goes on to the board, which starts the feed.
-win=$(xdotool search --sync --onlyvisible --pid $app | head -n 1)
-xdotool windowactivate --sync $win mousemove --window $win 100 100 click 1
-deadline=$((SECONDS + 20))
-until (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || { echo "feed_clients.sh: the feed did not start" >&2; cat $work/err >&2; exit 1; }
-  sleep 0.1
-done
-win=$(xdotool search --sync --onlyvisible --pid $app --name "^Tallyrun - " | head -n 1)
-xdotool windowactivate --sync $win
+# The start screen comes first; the board after it starts the feed.
+port_open() { (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; }
+to_board $app && wait_for 20 port_open || { echo "feed_clients.sh: the feed did not start" >&2; cat $work/err >&2; exit 1; }
+xdotool windowactivate --sync "$(board_of $app)"
 # A stream client that notes when each event arrives (bash builtins only: no process per event).
 listen() {
   exec 3<>/dev/tcp/127.0.0.1/$port
@@ -57,4 +52,4 @@ echo "program CPU, clock running, 50 clients: $(measure)"
 # The clock kept time: what the feed says against the wall clock is reported, not judged.
 state=$(exec 3<>/dev/tcp/127.0.0.1/$port; printf "GET /state.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n" >&3; timeout 5 cat <&3 | tail -n1)
 echo "state at the end: $state"
-' _ "$program" "$seconds"
+' _ "$program" "$seconds" "$(realpath "$(dirname "$0")/../../tests/lib.sh")"

@@ -6,6 +6,7 @@
 #   program-probes.sh signals PROGRAM           SIGTERM, SIGINT and SIGHUP close the windows and
 #                                               end the program with status 0
 set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 probe=$1
 program=$2
 source_dir=$(dirname "$program")
@@ -23,16 +24,6 @@ fail() {
   exit 1
 }
 
-# Polls a condition until it holds or the deadline (in seconds) passes.
-wait_for() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-}
 
 window_titles() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\(.*\)": .*/\1/p'; }
 has_window() { window_titles | grep -qxF "$1"; }

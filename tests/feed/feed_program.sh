@@ -3,6 +3,7 @@
 # and a second program asking for the same port says so on standard error and runs on.
 # Usage: feed_program.sh TALLYRUN   (run through with-window-manager.sh)
 set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 program=$1
 work=$(mktemp -d)
 pids=()
@@ -22,14 +23,6 @@ request() { # METHOD PATH
 }
 state() { request GET /state.json 2>/dev/null | tail -n 1; }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-wait_for() { # SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
 
 # A port nobody listens on.
 port=$((20000 + RANDOM % 20000))
@@ -42,16 +35,13 @@ pids+=($!)
 first=$!
 
 serving() { state | grep -q '"version"'; }
-if ! wait_for 5 serving; then
-  # A start screen may come first: a click on it goes on to the board.
-  win=$(xdotool search --sync --onlyvisible --pid "$first" | head -n 1)
-  xdotool windowactivate --sync "$win" mousemove --window "$win" 100 100 click 1 || true
-  wait_for 20 serving || fail "no /state.json from the program: $(cat "$work/first.err")"
-fi
+# The feed starts with the board, past the start screen.
+to_board "$first" || fail "no board: $(cat "$work/first.err")"
+wait_for 20 serving || fail "no /state.json from the program: $(cat "$work/first.err")"
 state | grep -q '"home":{"name":"Home","score":0}' || fail "fresh game: $(state)"
 
 # Keys typed into the board window, as an operator would.
-board=$(xdotool search --sync --onlyvisible --pid "$first" | tail -n 1)
+board=$(board_of "$first")
 xdotool windowactivate --sync "$board"
 xdotool type --delay 30 'h+2'
 xdotool key Return
@@ -71,13 +61,9 @@ request GET /etc/passwd | head -n 1 | grep -q '^HTTP/1.1 404 ' || fail "unknown 
 pids+=($!)
 second=$!
 said() { grep -q "cannot listen on 127.0.0.1:$port" "$work/second.err"; }
-if ! wait_for 5 said; then
-  # Past its start screen to the board, where the feed starts.
-  win=$(xdotool search --sync --onlyvisible --pid "$second" | head -n 1)
-  xdotool windowactivate --sync "$win" mousemove --window "$win" 100 100 click 1 || true
-  wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
-fi
-xdotool search --sync --onlyvisible --pid "$second" >/dev/null || fail "the second board is not shown"
+# Past its start screen to the board, where the feed starts.
+to_board "$second" || fail "the second board is not shown: $(cat "$work/second.err")"
+wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
 kill -0 "$second" 2>/dev/null || fail "the second program ended"
 # The first program still serves its game.
 scored || fail "the first feed changed: $(state)"

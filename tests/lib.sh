@@ -1,0 +1,29 @@
+# Shell helpers for the scripts that drive the real program on an X server (tests and benchmarks).
+# Source it: . "$(dirname "$0")/../lib.sh" (or the path from where the script lies).
+
+# Polls a command until it succeeds; fails once SECONDS seconds have passed.
+wait_for() { # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Takes the program PID past its start screen: clicks the start screen (left of its frame, where a
+# click continues) until the board, a window titled "Tallyrun - ...", is shown. Fails after 20 s.
+to_board() { # PID
+  local pid=$1 deadline=$((SECONDS + 20)) splash
+  until xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - ' >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    splash=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun$' 2>/dev/null | head -n 1 || true)
+    [ -z "$splash" ] || xdotool mousemove --window "$splash" 3 100 click 1 >/dev/null 2>&1 || true
+    sleep 0.2
+  done
+}
+
+# The board window of the program PID.
+board_of() { # PID
+  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - ' 2>/dev/null | head -n 1
+}
