@@ -25,8 +25,7 @@ bool registryUsable() {
 }
 
 QSettings registrySettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(SettingsOrganization),
-                     RegistryApp);
+    return OpenUserStore(RegistryApp, QSettings::IniFormat);
 }
 
 // Class identifiers hold dots; keep them as one key under the "Classes" group.

@@ -12,11 +12,6 @@ namespace platform {
 
 namespace {
 
-QSettings openStore(const QString& app) {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(SettingsOrganization),
-                     app);
-}
-
 // Values are written as text, but a hand-edited file can hold anything the native format understands.
 // An unquoted comma makes Qt read a list, which would otherwise come back as an empty text, so the
 // parts are put back together the way they were most likely written. Other kinds give whatever
@@ -47,7 +42,7 @@ bool StoreFileUsable(const QString& fileName) {
 std::optional<QString> FindSetting(const QString& app, const QString& section, const QString& key) {
     if (!StoreFileUsable(SettingsFileName(app))) return std::nullopt;
     // Nothing here changes the store, so QSettings never writes the file back on destruction.
-    const QSettings store = openStore(app);
+    const QSettings store = OpenUserStore(app);
     const QString path = section + u'/' + key;
     if (!store.contains(path)) return std::nullopt;
     return toText(store.value(path));
@@ -60,7 +55,7 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
     if (!StoreFileUsable(SettingsFileName(app))) return;
-    QSettings store = openStore(app);
+    QSettings store = OpenUserStore(app);
     store.setValue(section + u'/' + key, value);
     // Written out now rather than when the last QSettings of the process goes away, so that a
     // crash or a killed process later on cannot lose what the operator confirmed.
@@ -69,7 +64,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 void SaveSettingBatch(const QString& app, const QList<SettingValue>& values) {
     if (!StoreFileUsable(SettingsFileName(app))) return;
-    QSettings store = openStore(app);
+    QSettings store = OpenUserStore(app);
     for (const SettingValue& v : values)
         store.setValue(v.section + u'/' + v.key, v.value);
     // One sync for the lot: each one rewrites and flushes the whole file, which takes a noticeable
@@ -87,6 +82,10 @@ QString UserStoreFile(const QString& app, QSettings::Format format) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
            QString::fromLatin1(SettingsOrganization) + u'/' + app +
            (format == QSettings::IniFormat ? QLatin1String(".ini") : QLatin1String(".conf"));
+}
+
+QSettings OpenUserStore(const QString& app, QSettings::Format format) {
+    return QSettings(format, QSettings::UserScope, QString::fromLatin1(SettingsOrganization), app);
 }
 
 } // namespace platform

@@ -59,4 +59,9 @@ PLATFORM_CORE_EXPORT QString SettingsFileName(const QString& app);
 /// or not it exists yet; found without opening the store.
 PLATFORM_CORE_EXPORT QString UserStoreFile(const QString& app, QSettings::Format format);
 
+/// The per-user store of the organisation for an application, in the given format: the one
+/// UserStoreFile names.
+PLATFORM_CORE_EXPORT QSettings OpenUserStore(const QString& app,
+                                             QSettings::Format format = QSettings::NativeFormat);
+
 } // namespace platform
