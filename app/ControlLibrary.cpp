@@ -1,7 +1,7 @@
 #include "ControlLibrary.h"
 
 #include "board/LightCell.h"
-#include "platform/ControlRuntime.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QCoreApplication>
 #include <QDir>

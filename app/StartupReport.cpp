@@ -1,9 +1,9 @@
 #include "StartupReport.h"
 
 #include "board/LightCell.h"
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

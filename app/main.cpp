@@ -5,6 +5,7 @@
 #include "app/ControlLibrary.h"
 #include "app/Signals.h"
 #include "app/StartupReport.h"
+#include "board/Game.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
 #include "feed/BoardFeed.h"
@@ -83,20 +84,24 @@ int main(int argc, char* argv[]) {
         options.exec();
     };
 
+    // The one game of the run, with the keys of the shared settings record. The board window, the
+    // state file and the feed are its views.
+    board::Game game(shared.BoardSettings);
+
     // The board lives from its first showing to the end of the program; closing it ends the program.
     QPointer<board::frmTallyrun> boardWindow;
     shared.ShowBoard = [&] {
         const bool created = !boardWindow;
         if (created) {
-            boardWindow = new board::frmTallyrun(shared);
+            boardWindow = new board::frmTallyrun(game, shared);
             boardWindow->setAttribute(Qt::WA_DeleteOnClose);
-            recovery::keepGameSafe(*boardWindow);
+            recovery::keepGameSafe(game);
             display::attachDisplay(*boardWindow, displayOptions);
         }
         boardWindow->show();
         boardWindow->activateWindow();
         if (created) app::reportStartup(*boardWindow);
-        if (created) feed::serveBoard(*boardWindow, commandLine.options.serve);
+        if (created) feed::serveGame(game, commandLine.options.serve);
     };
     // The start screen comes first and loads the settings; Esc on the board brings it back, modally.
     shared.ShowStartScreenModal = [&](QWidget* owner) { start::frmSplash::ShowModal(shared, owner); };

@@ -4,10 +4,10 @@
 
 #include "frmTallyrun.h"
 
-#include "platform/ControlRuntime.h"
-#include "platform/MediaPlayer.h"
-#include "platform/PropertyBag.h"
-#include "platform/StandardControls.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/widgets/ControlRuntime.h"
+#include "platform/widgets/StandardControls.h"
 
 #include <QTimer>
 
@@ -133,9 +133,8 @@ void frmTallyrun::createDesign() {
     mmcBuzzer->setObjectName(QStringLiteral("mmcBuzzer"));
     addControl(mmcBuzzer);
 
-    tmrClock1 = new QTimer(this);
-    tmrClock1->setInterval(40);
-    tmrClock1->setTimerType(Qt::PreciseTimer);
+    // The clock's timer is the game's: the board lists it among its controls, as the design does.
+    tmrClock1 = &m_game.clockTimer();
     addControl(tmrClock1);
 }
 

@@ -15,6 +15,9 @@ std::optional<BoardCommand> boardCommandOf(const QKeyEvent& event) {
     case Qt::Key_Y:
         if (mods == Qt::ControlModifier) return BoardCommand::Redo;
         break;
+    case Qt::Key_N:
+        if (mods == Qt::ControlModifier) return BoardCommand::NewGame;
+        break;
     case Qt::Key_F11:
         if (mods == Qt::NoModifier) return BoardCommand::ToggleFullScreen;
         break;

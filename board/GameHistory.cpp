@@ -57,8 +57,12 @@ std::optional<GameSnapshot> GameHistory::takeStep(std::deque<Step>& from, std::d
     const Step step = from.back();
     if (clockRunning && step.before.clockDiffers(step.after)) return std::nullopt;
     from.pop_back();
-    to.push_back(step);
-    return back ? carried(now, step.after, step.before) : carried(now, step.before, step.after);
+    const GameSnapshot result =
+        back ? carried(now, step.after, step.before) : carried(now, step.before, step.after);
+    // The step that goes the other way is the one just taken, from what it left back to `now`: taking
+    // it again gives exactly the game before, the time a clock ran since its set included.
+    to.push_back(back ? Step{result, now} : Step{now, result});
+    return result;
 }
 
 void GameHistory::clear() {

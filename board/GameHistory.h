@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GameState.h"
-#include "platform/Decimal.h"
+#include "platform/core/Decimal.h"
 
 #include <QtGlobal>
 
@@ -37,7 +37,8 @@ GameSnapshot snapshotOf(const GameState& state, bool clockRunning);
 /// The operator's changes, to undo and redo: each step is the game before and after one change.
 ///
 /// Undo and redo put back only what their step changed, so that what happened between (the clock
-/// running, another change already undone) stays as it is. A step that changed the clock is not
+/// running, another change already undone) stays as it is; a redo after an undo, and an undo after
+/// a redo, bring back exactly the game the other one left. A step that changed the clock is not
 /// undone or redone while the clock runs, so that neither ever moves a running clock's time.
 class GameHistory {
 public:

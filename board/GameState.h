@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Decimal.h"
-#include "platform/TimeSource.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/TimeSource.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "LightCell.h"
 
 #include "NumberDisplay.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace board {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Decimal.h"
+#include "platform/core/Decimal.h"
 
 #include <QtGlobal>
 

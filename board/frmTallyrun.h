@@ -1,13 +1,10 @@
 #pragma once
 
-#include "BoardKeys.h"
-#include "GameHistory.h"
-#include "GameState.h"
+#include "Game.h"
 #include "LightCell.h"
-#include "NumberDisplay.h"
 #include "layout/modStretch.h"
-#include "platform/Decimal.h"
-#include "platform/Form.h"
+#include "platform/core/Decimal.h"
+#include "platform/widgets/Form.h"
 
 #include <array>
 
@@ -28,20 +25,20 @@ struct BoardSettingsRecord;
 
 namespace board {
 
-/// The board window: one basketball game in light cells and labels, run from the keyboard.
+/// The board window: a view of one game in light cells and labels, and the keyboard that runs it.
 ///
-/// It holds the game state, shows it (DisplayNumber, Sec2Clock, UpdateLabels), interprets keys
-/// (Form_KeyPress, Form_KeyUp), runs the game clock (tmrClock1), applies the colour settings
-/// (UpdateFormColors), keeps the keys for itself through the hidden key sink txtKeys and plays
-/// the buzzer. Its controls and their design geometry are created by the constructor.
+/// It draws the game whenever the game says it changed (DisplayNumber, Sec2Clock, the indicators,
+/// and UpdateFormColors and UpdateLabels for the settings), hands every key to the game (Form_KeyPress,
+/// Form_KeyUp), keeps the keys for itself through the hidden key sink txtKeys and plays the buzzer
+/// when the game asks for it. Its controls and their design geometry are created by the constructor.
 ///
-/// The settings record and the ways to open the options dialog and the start screen come from the
-/// shared state handed in, which must outlive the board.
+/// The game and the shared state (the settings record, the ways to open the options dialog and the
+/// start screen) are handed in and must outlive the board.
 class frmTallyrun : public platform::Form {
     Q_OBJECT
 
 public:
-    explicit frmTallyrun(settings::modGrabKeys& shared, QWidget* parent = nullptr);
+    frmTallyrun(Game& game, settings::modGrabKeys& shared, QWidget* parent = nullptr);
     ~frmTallyrun() override;
 
     // Display operations.
@@ -49,28 +46,17 @@ public:
     void Sec2Clock(platform::Decimal seconds);
     void UpdateLabels();
     double RSize(qint16 size) const;
+    /// Applies the colour settings; the indicators go dark, in the game too.
     void UpdateFormColors();
 
-    // Key handlers.
+    // Key handlers: the keys go to the game.
     void Form_KeyPress(qint16 keyAscii);
     void Form_KeyUp(qint16 keyCode, qint16 shift);
 
-    const GameState& state() const { return m_state; }
-    bool clockRunning() const;
-    /// What the clock shows now.
-    const ClockFace& shownClock() const { return m_shownClock; }
+    Game& game() const { return m_game; }
+    const GameState& state() const { return m_game.state(); }
+    bool clockRunning() const { return m_game.clockRunning(); }
     const settings::BoardSettingsRecord& boardSettings() const;
-
-    /// The game as undo and a saved game see it.
-    GameSnapshot snapshot() const;
-    /// Shows a saved game on a board whose clock stands: scores, period, indicators, the clock's
-    /// setting and time left, with the clock stopped. The changes so far can no longer be undone.
-    void restoreGame(const GameSnapshot& game);
-
-    // Undo and redo of the operator's changes (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y).
-    void undo();
-    void redo();
-    const GameHistory& history() const { return m_history; }
     /// Full screen on the display the board is on, or back (F11).
     void toggleFullScreen();
 
@@ -96,15 +82,14 @@ public:
     platform::Label* lblVisitor = nullptr;
     platform::TextBox* txtKeys = nullptr;
     platform::MediaPlayer* mmcBuzzer = nullptr;
-    QTimer* tmrClock1 = nullptr;
+    QTimer* tmrClock1 = nullptr; ///< the game's clock timer
 
 public slots:
     void tmrClock1_Timer();
 
 signals:
-    /// Something of the game the board shows has changed: a score, the period, an indicator, the
-    /// clock's time shown, its setting or whether it runs, or the settings applied to the board.
-    /// Emitted once for each key, tick or dialog that changed something.
+    /// The board has drawn a change of the game or of the settings applied to it: once for each
+    /// key, tick or dialog that changed something.
     void gameChanged();
 
 protected:
@@ -118,30 +103,24 @@ private:
     void createDesign();
     void Form_Load();
     void txtKeys_LostFocus();
-    void Buzzer();
     void mmcBuzzer_Done(int notifyCode);
 
-    // The game clock.
-    void startStopClock();
-    void resetClock();
-    void setClock(const QString& text);
+    /// Draws what the game says has changed.
+    void showChange(Game::Parts parts);
+    /// The settings as the board shows them: colours, texts, their layout sizes, the buzzer file.
+    void applySettings();
+    void paintColours();
+    void openBuzzer(const QString& file);
+    void showBonus();
+    void showPoss();
     // The options dialog and the start screen over the board.
     void showOptions();
     void showStartScreen();
     /// After a window over the board has closed: the key sink keeps the focus again, and has it.
     void takeKeysBack();
-    void carryOutEntry();
-    void showBonus(IndicatorSides sides);
-    void showPoss(IndicatorSides sides);
-    void runCommand(BoardCommand command);
-    /// Shows a game; the clock's part only while the clock stands. One gameChanged if anything
-    /// changed.
-    void showGame(const GameSnapshot& game);
 
+    Game& m_game;
     settings::modGrabKeys& m_shared;
-    GameState m_state;
-    GameHistory m_history;
-    ClockFace m_shownClock;
     layout::modStretch::Snapshot m_layout;
     bool m_optionsOpen = false;
 };

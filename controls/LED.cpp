@@ -3,10 +3,10 @@
 #include "Library.h"
 #include "RepaintIfChanged.h"
 #include "TypeLibrary.h"
-#include "platform/ControlError.h"
-#include "platform/Numeric.h"
-#include "platform/PropertyBag.h"
-#include "platform/Twips.h"
+#include "platform/core/ControlError.h"
+#include "platform/core/Numeric.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/widgets/Twips.h"
 
 #include <QCache>
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "led_export.h"
-#include "platform/Colors.h"
-#include "platform/Control.h"
+#include "platform/gui/Colors.h"
+#include "platform/widgets/Control.h"
 
 #include <QVariant>
 

@@ -3,7 +3,7 @@
 #include "LED.h"
 #include "TypeLibrary.h"
 #include "ledlines.h"
-#include "platform/ControlRuntime.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "led_export.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace glowcell {
 

@@ -1,9 +1,31 @@
 #include "FeedState.h"
 
+#include "board/Game.h"
+#include "platform/gui/Colors.h"
+#include "settings/BoardSettings.h"
+
 #include <QJsonDocument>
+
 #include <QJsonObject>
+#include <algorithm>
 
 namespace feed {
+
+FeedState feedStateOf(const board::Game& game) {
+    const settings::BoardSettingsRecord& settings = game.settings();
+    FeedState s;
+    s.clockText = clockText(game.shownClock());
+    s.running = game.clockRunning();
+    s.game = game.snapshot();
+    s.title = settings.TitleText;
+    s.homeName = settings.HomeText;
+    s.visitorName = settings.VisitorText;
+    s.colors = {platform::toQColor(settings.TimeColor),  platform::toQColor(settings.LEDBack),
+                platform::toQColor(settings.ScoreColor), platform::toQColor(settings.PeriodColor),
+                platform::toQColor(settings.FormBack),   platform::toQColor(settings.BorderColor),
+                platform::toQColor(settings.HomeColor),  platform::toQColor(settings.VisitorColor)};
+    return s;
+}
 
 QString clockText(const board::ClockFace& face) {
     QString text;
@@ -32,19 +54,22 @@ QString sideName(board::IndicatorSides sides) {
 
 QByteArray stateJson(const FeedState& state, quint64 version) {
     const auto rgb = [](const QColor& c) { return c.name(QColor::HexRgb); };
+    const board::GameSnapshot& game = state.game;
+    // Whole tenths: the clock stands or runs on tenth-of-a-second boundaries.
+    const qint64 tenthsLeft = std::max<qint64>(0, game.timeLeft().units() * 10 / platform::Decimal::Scale);
     const FeedState::Colors& c = state.colors;
     const QJsonObject json{
         {QStringLiteral("version"), qint64(version)},
         {QStringLiteral("clock"), QJsonObject{{QStringLiteral("text"), state.clockText},
-                                              {QStringLiteral("tenths"), state.tenthsLeft},
+                                              {QStringLiteral("tenths"), tenthsLeft},
                                               {QStringLiteral("running"), state.running}}},
-        {QStringLiteral("home"),
-         QJsonObject{{QStringLiteral("name"), state.homeName}, {QStringLiteral("score"), state.homeScore}}},
+        {QStringLiteral("home"), QJsonObject{{QStringLiteral("name"), state.homeName},
+                                             {QStringLiteral("score"), int(game.HomeScore)}}},
         {QStringLiteral("visitor"), QJsonObject{{QStringLiteral("name"), state.visitorName},
-                                                {QStringLiteral("score"), state.visitorScore}}},
-        {QStringLiteral("period"), state.period},
-        {QStringLiteral("bonus"), sideName(state.bonus)},
-        {QStringLiteral("possession"), sideName(state.possession)},
+                                                {QStringLiteral("score"), int(game.VisitorScore)}}},
+        {QStringLiteral("period"), int(game.PeriodNumber)},
+        {QStringLiteral("bonus"), sideName(game.Bonus)},
+        {QStringLiteral("possession"), sideName(game.Poss)},
         {QStringLiteral("title"), state.title},
         {QStringLiteral("colors"), QJsonObject{{QStringLiteral("time"), rgb(c.time)},
                                                {QStringLiteral("ledBack"), rgb(c.ledBack)},

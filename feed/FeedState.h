@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/GameState.h"
+#include "board/GameHistory.h"
 #include "board/NumberDisplay.h"
 
 #include <QByteArray>
@@ -8,18 +8,18 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace board {
+class Game;
+}
+
 namespace feed {
 
 /// The game as the board shows it at one moment, in plain values: what the live feed publishes.
 struct FeedState {
-    QString clockText;     ///< the clock as shown: "10:00", "9:58", "45.3", "5.0"
-    qint64 tenthsLeft = 0; ///< time left on the clock in tenths of a second, never below 0
+    QString clockText; ///< the clock as shown: "10:00", "9:58", "45.3", "5.0"
     bool running = false;
-    int homeScore = 0;
-    int visitorScore = 0;
-    int period = 0;
-    board::IndicatorSides bonus = board::IndicatorSides::None;
-    board::IndicatorSides possession = board::IndicatorSides::None;
+    /// Scores, period, indicators and the clock's time left.
+    board::GameSnapshot game;
     QString title;
     QString homeName;
     QString visitorName;
@@ -32,6 +32,9 @@ struct FeedState {
 
     bool operator==(const FeedState&) const = default;
 };
+
+/// The game as its views show it now, with the settings it is shown with.
+FeedState feedStateOf(const board::Game& game);
 
 /// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
 /// seconds or the decimal point before the tenths; dark cells give nothing.

@@ -4,9 +4,9 @@
 // Fresh controls for every input.
 
 #include "FuzzSupport.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/StandardControls.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ControlRuntime.h"
+#include "platform/widgets/StandardControls.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "board/Entry.h"
-#include "platform/Decimal.h"
+#include "platform/core/Decimal.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The settings reader: a whole hand-edited settings file, read as the program reads it at start-up.
 
 #include "FuzzSupport.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/SettingsStore.h"
 #include "settings/BoardSettings.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "modStretch.h"
 
-#include "platform/Control.h"
-#include "platform/Dispatch.h"
-#include "platform/Form.h"
-#include "platform/Numeric.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Numeric.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/Form.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "GameKeeper.h"
 
-#include "board/frmTallyrun.h"
-#include "platform/TimeSource.h"
+#include "board/Game.h"
+#include "platform/core/TimeSource.h"
 
 #include <QCoreApplication>
 
@@ -23,19 +23,19 @@ bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
 
 } // namespace
 
-GameKeeper::GameKeeper(board::frmTallyrun& board, const QString& path)
-    : QObject(&board), m_board(board), m_writer(path) {
+GameKeeper::GameKeeper(board::Game& game, const QString& path)
+    : QObject(&game), m_game(game), m_writer(path) {
     const ReadResult read = readStateFile(path);
     if (!read.error.isEmpty())
         qWarning().noquote() << QStringLiteral(
                                     "Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
                                     .arg(path, read.error);
-    m_latest = {m_board.snapshot(), m_board.clockRunning(), false};
-    connect(&m_board, &board::frmTallyrun::gameChanged, this, &GameKeeper::save);
+    m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
+    connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
     if (read.saved && !read.saved->finished) {
         // Written again at once, now with the clock stopped.
         m_lastPut = read.saved;
-        m_board.restoreGame(read.saved->game);
+        m_game.restoreGame(read.saved->game);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &GameKeeper::finish);
 }
@@ -46,7 +46,7 @@ GameKeeper::~GameKeeper() {
 
 void GameKeeper::save() {
     if (m_finished) return;
-    const SavedGame now{m_board.snapshot(), m_board.clockRunning(), false};
+    const SavedGame now{m_game.snapshot(), m_game.clockRunning(), false};
     m_latest = now;
     if (m_lastPut && *m_lastPut == now) return;
     if (m_lastPut && now.clockRunning && onlyTheTimeDiffers(*m_lastPut, now) &&
@@ -61,13 +61,13 @@ void GameKeeper::save() {
 void GameKeeper::finish() {
     if (m_finished) return;
     m_finished = true;
-    // The board may be half destroyed by now: the game is the last one it told of.
+    // The game may be half destroyed by now: the game is the last one it told of.
     m_writer.put(serialise({m_latest.game, false, true}));
     m_writer.flush();
 }
 
-GameKeeper* keepGameSafe(board::frmTallyrun& board) {
-    return new GameKeeper(board, defaultStateFilePath());
+GameKeeper* keepGameSafe(board::Game& game) {
+    return new GameKeeper(game, defaultStateFilePath());
 }
 
 } // namespace recovery

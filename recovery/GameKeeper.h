@@ -7,12 +7,12 @@
 #include <memory>
 
 namespace board {
-class frmTallyrun;
+class Game;
 }
 
 namespace recovery {
 
-/// Keeps the board's game in the state file, so that a run that ends any other way than normally
+/// Keeps the game in the state file, so that a run that ends any other way than normally
 /// (killed, crashed, a power cut) gives the game back at the next start.
 ///
 /// When attached it brings back an interrupted game from the file: scores, period, indicators, the
@@ -24,8 +24,8 @@ class GameKeeper : public QObject {
     Q_OBJECT
 
 public:
-    /// Attaches to the board (which owns the keeper) and brings back an interrupted game.
-    GameKeeper(board::frmTallyrun& board, const QString& path);
+    /// Attaches to the game (which owns the keeper) and brings back an interrupted game.
+    GameKeeper(board::Game& game, const QString& path);
     ~GameKeeper() override;
 
     /// Marks the game finished in the file and waits until that is written.
@@ -38,16 +38,16 @@ public:
 private:
     void save();
 
-    board::frmTallyrun& m_board;
+    board::Game& m_game;
     StateFileWriter m_writer;
     std::optional<SavedGame> m_lastPut; ///< the last game handed to the writer
-    SavedGame m_latest;                 ///< the last game the board told of
+    SavedGame m_latest;                 ///< the last game the game told of
     qint64 m_timeWrittenMs = 0;         ///< the monotonic clock when a game was last handed over
     bool m_finished = false;
     int m_handedOver = 0;
 };
 
-/// The one call from the program's start-up: keeps the board's game in the default state file.
-GameKeeper* keepGameSafe(board::frmTallyrun& board);
+/// The one call from the program's start-up: keeps the game in the default state file.
+GameKeeper* keepGameSafe(board::Game& game);
 
 } // namespace recovery

@@ -1,7 +1,7 @@
 #include "BoardSettings.h"
 
-#include "platform/Colors.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/OleColor.h"
+#include "platform/core/SettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/Decimal.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/OleColor.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -35,14 +36,14 @@ struct BoardSettingsRecord {
 
     /// Colours: red + 256 x green + 65536 x blue; a negative value names a system colour. Stored in
     /// the section "ColorSettings".
-    qint32 TimeColor = 0;
-    qint32 LEDBack = 0;
-    qint32 ScoreColor = 0;
-    qint32 PeriodColor = 0;
-    qint32 FormBack = 0;
-    qint32 BorderColor = 0;
-    qint32 HomeColor = 0;
-    qint32 VisitorColor = 0;
+    platform::OleColor TimeColor = 0;
+    platform::OleColor LEDBack = 0;
+    platform::OleColor ScoreColor = 0;
+    platform::OleColor PeriodColor = 0;
+    platform::OleColor FormBack = 0;
+    platform::OleColor BorderColor = 0;
+    platform::OleColor HomeColor = 0;
+    platform::OleColor VisitorColor = 0;
 
     /// The title line and the team names, shown as they are. Stored in the section "TextSettings",
     /// together with TeamSize.

@@ -1,7 +1,7 @@
 #include "DialogDesign.h"
 
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

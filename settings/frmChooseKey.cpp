@@ -3,7 +3,7 @@
 #include "DialogDesign.h"
 #include "StandardDialogs.h"
 #include "modGrabKeys.h"
-#include "platform/Keys.h"
+#include "platform/widgets/Keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,14 +59,14 @@ bool frmChooseKey::takeCharacterKey(QKeyEvent* event) {
     // Esc closes the dialog with no key; a key that delivers no character (arrows, function keys,
     // a lone Shift) is neither taken nor refused.
     const int ascii = platform::keyAscii(event);
-    if (ascii == 0 || ascii == FixedKey::Esc) return false;
+    if (ascii == 0 || ascii == board::FixedKey::Esc) return false;
     Form_KeyPress(qint16(ascii));
     return true;
 }
 
 void frmChooseKey::keyPressEvent(QKeyEvent* event) {
     if (takeCharacterKey(event)) return;
-    if (platform::keyAscii(event) == FixedKey::Esc) {
+    if (platform::keyAscii(event) == board::FixedKey::Esc) {
         reject();
         return;
     }

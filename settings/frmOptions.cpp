@@ -3,8 +3,8 @@
 #include "DialogDesign.h"
 #include "frmChooseKey.h"
 #include "modGrabKeys.h"
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 
 #include <QEvent>
 #include <QFileInfo>

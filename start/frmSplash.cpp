@@ -2,8 +2,8 @@
 
 #include "InstructionsBox.h"
 #include "assets/LightArt.h"
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 

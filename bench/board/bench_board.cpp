@@ -3,11 +3,12 @@
 
 #include "board/frmTallyrun.h"
 #include "layout/modStretch.h"
-#include "platform/StandardControls.h"
-#include "platform/TimeSource.h"
+#include "platform/core/TimeSource.h"
+#include "platform/widgets/StandardControls.h"
 #include "recovery/GameKeeper.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "tests/support/OwnGameBoard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ settings::modGrabKeys& sharedState() {
 }
 
 std::unique_ptr<board::frmTallyrun> shownBoard() {
-    auto b = std::make_unique<board::frmTallyrun>(sharedState());
+    auto b = std::make_unique<OwnGameBoard>(sharedState());
     b->show();
     QApplication::processEvents();
     return b;
@@ -75,7 +76,7 @@ void BM_ClockTickWithStateFile(benchmark::State& state) {
     platform::setTimeSource(&time);
     QTemporaryDir dir;
     auto b = shownBoard();
-    auto* keeper = new recovery::GameKeeper(*b, dir.filePath(QStringLiteral("game-state")));
+    auto* keeper = new recovery::GameKeeper(b->game(), dir.filePath(QStringLiteral("game-state")));
     runTicksEveryTenth(state, *b, time);
     keeper->writer().flush();
     state.counters["writes"] = double(keeper->writer().writes());
@@ -123,7 +124,7 @@ void BM_KeyCommandToRepaint(benchmark::State& state) {
 BENCHMARK(BM_KeyCommandToRepaint);
 
 void BM_RescaleWholeBoard(benchmark::State& state) {
-    board::frmTallyrun b(sharedState()); // hidden: the rescale alone, without painting
+    OwnGameBoard b(sharedState()); // hidden: the rescale alone, without painting
     const auto snapshot = layout::modStretch::RecordSizes(b);
     bool big = false;
     for (auto _ : state) {

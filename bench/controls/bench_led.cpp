@@ -1,11 +1,11 @@
 // Caption change plus repaint of one board-sized cell, and a paint of the eleven board cells at
 // 1920 x 1080. Runs on Qt's offscreen platform unless another one is asked for.
 
-#include "platform/Colors.h"
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/PropertyBag.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/gui/Colors.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QCoreApplication>
 #include <QImage>

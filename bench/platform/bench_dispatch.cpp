@@ -3,12 +3,12 @@
 // interface of a control that does nothing but store the value, which is the dispatch alone.
 // The controls are never shown, so nothing is painted.
 
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/PropertyBag.h"
-#include "platform/StandardControls.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
+#include "platform/widgets/StandardControls.h"
 
 #include <benchmark/benchmark.h>
 

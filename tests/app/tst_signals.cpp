@@ -1,9 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP end the program as closing its windows does: the board closes, and
 // with it its buzzer sound.
 
+#include "../support/OwnGameBoard.h"
 #include "app/Signals.h"
 #include "board/frmTallyrun.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
@@ -32,7 +33,7 @@ void TestSignals::signalClosesTheWindows() {
     QFETCH(int, signal);
     settings::modGrabKeys shared;
     shared.BoardSettings = settings::defaultSettings();
-    board::frmTallyrun boardWindow(shared);
+    OwnGameBoard boardWindow(shared);
     boardWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&boardWindow));
     QTRY_VERIFY(boardWindow.mmcBuzzer->hasSound());

@@ -1,8 +1,8 @@
 #include "BoardReader.h"
 
 #include "board/frmTallyrun.h"
-#include "platform/Dispatch.h"
-#include "platform/StandardControls.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/StandardControls.h"
 
 #include <QColor>
 

@@ -3,8 +3,9 @@
 // end, and a missing file is silence. Skips itself when no test sound server is running.
 
 #include "../media/SinkRecorder.h"
+#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
@@ -60,7 +61,7 @@ qint64 TestBoardBuzzer::recordFor(qint64 ms) {
 }
 
 void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
-    m_board = std::make_unique<frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
@@ -86,7 +87,7 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
 }
 
 void TestBoardBuzzer::clockRunningOutSounds() {
-    m_board = std::make_unique<frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     const qint64 start = m_recorder->recordedMs();
     for (char c : QByteArray("t.01\rs"))
@@ -101,7 +102,7 @@ void TestBoardBuzzer::clockRunningOutSounds() {
 }
 
 void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
-    m_board = std::make_unique<frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     m_board->Form_KeyPress('b');
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isPlaying(), 10000);
@@ -117,7 +118,7 @@ void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
 
 void TestBoardBuzzer::missingFileIsSilent() {
     m_shared.BoardSettings.BuzzerFile = QCoreApplication::applicationDirPath() + "/no-such-buzzer.wav";
-    m_board = std::make_unique<frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     QVERIFY(m_board->mmcBuzzer->FileName().isEmpty());
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');

@@ -2,11 +2,12 @@
 // sequences on the real window, the game clock on a replaceable time source, and a short real run.
 
 #include "../support/KeyScript.h"
+#include "../support/OwnGameBoard.h"
 #include "BoardReader.h"
 #include "board/frmTallyrun.h"
-#include "platform/Dispatch.h"
-#include "platform/StandardControls.h"
-#include "platform/TimeSource.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/TimeSource.h"
+#include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
@@ -85,6 +86,7 @@ private slots:
     void largeDisplayReadsBack();
     void destroyedWhileShown();
     void everyColourStep();
+    void restoredGameIsDrawn();
 
 private:
     void showBoard();
@@ -109,7 +111,7 @@ void TestBoard::cleanup() {
 }
 
 void TestBoard::showBoard() {
-    m_board = std::make_unique<frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     m_board->show();
     m_board->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_board.get()));
@@ -447,20 +449,23 @@ void TestBoard::undoLeavesARunningClockAlone() {
     type(QStringLiteral("{UNDO}"));
     QVERIFY(!m_board->clockRunning());
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+    // Redo brings back the board the undo left: the set with the 6.3 s run since it.
+    type(QStringLiteral("{REDO}"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
     // A reset while running, undone: the time it showed comes back, the clock still stopped.
-    type(QStringLiteral("{REDO}s"));
+    type(QStringLiteral("s"));
     m_time.advance(20000);
     m_board->tmrClock1_Timer();
     type(QStringLiteral("r"));
     QCOMPARE(captionsText(*m_board), QStringLiteral("12:00 H0 V0 P0 B-- N--"));
     type(QStringLiteral("{UNDO}"));
     QVERIFY(!m_board->clockRunning());
-    QCOMPARE(captionsText(*m_board), QStringLiteral("11:40 H0 V0 P0 B-- N--"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:34 H0 V0 P0 B-- N--"));
     // Started from there it counts on from the time brought back.
     type(QStringLiteral("s"));
     m_time.advance(1000);
     m_board->tmrClock1_Timer();
-    QCOMPARE(captionsText(*m_board), QStringLiteral("11:39 H0 V0 P0 B-- N--"));
+    QCOMPARE(captionsText(*m_board), QStringLiteral("11:33 H0 V0 P0 B-- N--"));
 }
 
 void TestBoard::undoKeepsAtLeastAHundredSteps() {
@@ -664,7 +669,7 @@ void TestBoard::gameChangedOncePerVisibleChange() {
         int emitted;
     } rows[] = {
         {"h+2{ENTER}", 1}, {"h+0{ENTER}", 0}, {"v=5{ENTER}", 1}, {"p+1{ENTER}", 1}, {"u{LEFT}", 1},
-        {"u{LEFT}", 0},    {"n{RIGHT}", 1},   {"t5{ENTER}", 1},  {"r", 1},          {"h+", 0},
+        {"u{LEFT}", 0},    {"n{RIGHT}", 1},   {"t5{ENTER}", 1},  {"r", 0},          {"h+", 0},
         {"{ENTER}", 0},    {" ", 0},          {"s", 1},          {"s", 1},
     };
     for (const auto& row : rows) {
@@ -904,6 +909,28 @@ void TestBoard::everyColourStep() {
     QCOMPARE(BoardReader::readCell(shot, b, b.Period, platform::toQColor(s.PeriodColor).rgb()), QChar(u'0'));
     QVERIFY(BoardReader::near(BoardReader::centreColor(shot, b, b.HomeBack),
                               platform::toQColor(s.LEDBack).rgb()));
+}
+
+// A game put in place from outside the keyboard (a saved game) is drawn as any other change.
+void TestBoard::restoredGameIsDrawn() {
+    showBoard();
+    board::GameSnapshot saved;
+    saved.HomeScore = 105;
+    saved.VisitorScore = 7;
+    saved.PeriodNumber = 3;
+    saved.Poss = board::IndicatorSides::Visitor;
+    saved.ClockSetting = 720;
+    saved.ClockUsed = Decimal::fromTenths(53);
+    m_board->game().restoreGame(saved);
+    const frmTallyrun& b = *m_board;
+    QCOMPARE(b.Time[2].caption(), qint16(1)); // 11:55
+    QCOMPARE(b.Time[4].caption(), qint16(5));
+    QCOMPARE(b.shpPossV->FillColor(), m_shared.BoardSettings.TimeColor);
+    QCOMPARE(captionsText(b), QStringLiteral("11:55 H105 V7 P3 B-- N-*"));
+    // A fresh game again shows ten minutes.
+    m_board->game().newGame();
+    QCOMPARE(b.Time[1].caption(), qint16(1)); // 10:00
+    QCOMPARE(captionsText(b), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
 }
 
 #include "tst_frmTallyrun.moc"

@@ -2,10 +2,10 @@
 
 #include "LED.h"
 #include "ledlines.h"
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/PropertyBag.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QEvent>
 #include <QStringList>

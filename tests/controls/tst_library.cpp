@@ -2,9 +2,9 @@
 // through the per-user class registry (and beside the executable when that fails), creation by
 // class identifier, unloading, the type description and the toolbox pictures.
 
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,11 @@
 // pointer, a display that goes away; and the real program's --list-screens and --screen.
 
 #include "../board/BoardReader.h"
+#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
-#include "platform/Colors.h"
-#include "platform/StandardControls.h"
+#include "platform/gui/Colors.h"
+#include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 
@@ -71,7 +72,7 @@ void TestBoardDisplay::cleanup() {
 }
 
 board::frmTallyrun& TestBoardDisplay::openBoard(const display::DisplayOptions& options) {
-    m_board = std::make_unique<board::frmTallyrun>(m_shared);
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
     m_display = display::attachDisplay(*m_board, options);
     m_board->show();
     return *m_board;

@@ -1,42 +1,23 @@
 #include "FeedFixture.h"
 
+#include "../support/GameKeys.h"
 #include "RawHttp.h"
-#include "settings/BoardSettings.h"
 
-#include <QApplication>
 #include <QJsonDocument>
-#include <QTest>
 
-FeedFixture::FeedFixture() {
-    m_shared.BoardSettings = settings::defaultSettings();
-    m_board = std::make_unique<board::frmTallyrun>(m_shared);
-    m_board->show();
-    m_board->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_board.get())) qWarning("the board did not become active");
+FeedFixture::FeedFixture() : m_settings(settings::defaultSettings()) {
+    m_game = std::make_unique<board::Game>(m_settings);
     feed::ServeOptions options;
     options.enabled = true;
     options.port = 0; // any free port
-    m_server = feed::serveBoard(*m_board, options);
+    m_server = feed::serveGame(*m_game, options);
     if (!m_server) qFatal("the feed did not start");
 }
 
 FeedFixture::~FeedFixture() = default;
 
 void FeedFixture::type(const QString& text) {
-    QTestEventList keys;
-    for (const QChar c : text) {
-        if (c == u'\n')
-            keys.addKeyClick(Qt::Key_Return);
-        else
-            keys.addKeyClick(c.toLatin1());
-    }
-    type(keys);
-}
-
-void FeedFixture::type(const QTestEventList& keys) {
-    QWidget* target = QApplication::focusWidget();
-    QTestEventList copy = keys;
-    copy.simulate(target ? target : m_board.get());
+    playKeys(*m_game, QString(text).replace(u'\n', QStringLiteral("{ENTER}")));
 }
 
 QJsonObject fetchState(quint16 port) {

@@ -1,34 +1,31 @@
 #pragma once
 
-#include "board/frmTallyrun.h"
+#include "board/Game.h"
 #include "feed/BoardFeed.h"
 #include "feed/FeedServer.h"
-#include "settings/modGrabKeys.h"
+#include "settings/BoardSettings.h"
 
 #include <QJsonObject>
-#include <QTestEventList>
 
 #include <memory>
 
-/// The real board window with the live feed attached on a free loopback port, as the program wires
-/// them, and keys typed into it.
+/// A game with the live feed attached on a free loopback port, as the program wires them, and keys
+/// handed to the game as the board hands them on.
 class FeedFixture {
 public:
     FeedFixture();
     ~FeedFixture();
 
-    board::frmTallyrun& board() { return *m_board; }
+    board::Game& game() { return *m_game; }
     feed::FeedServer& server() { return *m_server; }
     quint16 port() const { return m_server->port(); }
 
-    /// Types keys where the keyboard sends them: text as it is, "\n" for Enter.
+    /// Types keys: text as it is, "\n" for Enter, names in braces as in tests/support/KeyScript.h.
     void type(const QString& text);
-    /// Keys given as an event list (arrows and the like).
-    void type(const QTestEventList& keys);
 
 private:
-    settings::modGrabKeys m_shared;
-    std::unique_ptr<board::frmTallyrun> m_board;
+    settings::BoardSettingsRecord m_settings;
+    std::unique_ptr<board::Game> m_game;
     feed::FeedServer* m_server = nullptr;
 };
 

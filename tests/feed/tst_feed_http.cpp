@@ -53,13 +53,6 @@ QJsonObject parse(const QByteArray& json) {
     return QJsonDocument::fromJson(json).object();
 }
 
-QTestEventList keysThen(const QString& text, Qt::Key last) {
-    QTestEventList keys;
-    keys.addKeyClicks(text);
-    keys.addKeyClick(last);
-    return keys;
-}
-
 } // namespace
 
 void TestFeedHttp::init() {
@@ -100,19 +93,10 @@ void TestFeedHttp::freshGame() {
 }
 
 void TestFeedHttp::stateAfterKeys_data() {
-    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected"); // clock text, tenths, home, visitor, period, bonus, possession
 
-    const auto text = [](const QString& t) {
-        QTestEventList keys;
-        for (const QChar c : t) {
-            if (c == u'\n')
-                keys.addKeyClick(Qt::Key_Return);
-            else
-                keys.addKeyClick(c.toLatin1());
-        }
-        return keys;
-    };
+    const auto text = [](const char* t) { return QString::fromLatin1(t); };
     QTest::newRow("home adds, visitor set") << text("h+2\nh+3\nv=7\n") << "10:00 6000 5 7 0 none none";
     QTest::newRow("home subtracts") << text("h=10\nh-4\n") << "10:00 6000 6 0 0 none none";
     QTest::newRow("period") << text("p=3\np+1\n") << "10:00 6000 0 0 4 none none";
@@ -120,14 +104,14 @@ void TestFeedHttp::stateAfterKeys_data() {
     QTest::newRow("clock minutes and seconds") << text("t9.05\n") << "9:05 5450 0 0 0 none none";
     QTest::newRow("clock below a minute") << text("t.45\n") << "45.0 450 0 0 0 none none";
     QTest::newRow("clock below ten seconds") << text("t.05\n") << "5.0 50 0 0 0 none none";
-    QTest::newRow("bonus both") << keysThen("u", Qt::Key_Up) << "10:00 6000 0 0 0 both none";
-    QTest::newRow("bonus home") << keysThen("u", Qt::Key_Left) << "10:00 6000 0 0 0 home none";
-    QTest::newRow("possession visitor") << keysThen("n", Qt::Key_Right) << "10:00 6000 0 0 0 none visitor";
+    QTest::newRow("bonus both") << text("u{UP}") << "10:00 6000 0 0 0 both none";
+    QTest::newRow("bonus home") << text("u{LEFT}") << "10:00 6000 0 0 0 home none";
+    QTest::newRow("possession visitor") << text("n{RIGHT}") << "10:00 6000 0 0 0 none visitor";
     QTest::newRow("mistyped, started over") << text("h+5 v=2\n") << "10:00 6000 0 2 0 none none";
 }
 
 void TestFeedHttp::stateAfterKeys() {
-    QFETCH(QTestEventList, keys);
+    QFETCH(QString, keys);
     QFETCH(QString, expected);
     m_fixture->type(keys);
     const QJsonObject s = fetchState(m_fixture->port());
@@ -197,9 +181,9 @@ void TestFeedHttp::runningClockIsPushed() {
 void TestFeedHttp::stoppedClockGivesTheTimeShown() {
     m_fixture->type(QStringLiteral("t.03\n"));
     m_fixture->type(QStringLiteral("s"));
-    QTRY_VERIFY(m_fixture->board().snapshot().timeLeft().toDouble() <= 2.5);
+    QTRY_VERIFY(m_fixture->game().snapshot().timeLeft().toDouble() <= 2.5);
     m_fixture->type(QStringLiteral("s"));
-    QVERIFY(!m_fixture->board().clockRunning());
+    QVERIFY(!m_fixture->game().clockRunning());
     // Stopped, the run so far counts once: the tenths left are the ones the board shows.
     const QJsonObject s = fetchState(m_fixture->port());
     const QString shown = field(s, "clock.text").toString();
@@ -210,7 +194,7 @@ void TestFeedHttp::sameStateIsNotPushedAgain() {
     const quint64 before = m_fixture->server().version();
     // A score set to what it already is changes nothing the board shows.
     m_fixture->type(QStringLiteral("h=0\n"));
-    m_fixture->server().publish(feed::snapshotOf(m_fixture->board()));
+    m_fixture->server().publish(feed::feedStateOf(m_fixture->game()));
     QCOMPARE(m_fixture->server().version(), before);
 }
 
@@ -351,9 +335,9 @@ void TestFeedHttp::portInUse() {
     feed::ServeOptions options;
     options.enabled = true;
     options.port = taken.serverPort();
-    QVERIFY(!feed::serveBoard(m_fixture->board(), options));
+    QVERIFY(!feed::serveGame(m_fixture->game(), options));
     m_fixture->type(QStringLiteral("h+1\n"));
-    QCOMPARE(m_fixture->board().state().HomeScore, qint16(1));
+    QCOMPARE(m_fixture->game().state().HomeScore, qint16(1));
 }
 
 QTEST_MAIN(TestFeedHttp)

@@ -51,13 +51,14 @@ TEST(ClockText, DarkCellsGiveNothing) {
 TEST(StateJson, SchemaAndValues) {
     feed::FeedState s;
     s.clockText = QStringLiteral("9:58");
-    s.tenthsLeft = 5984;
+    s.game.ClockSetting = 600;
+    s.game.ClockUsed = platform::Decimal::fromTenths(16); // 5984 tenths left
     s.running = true;
-    s.homeScore = 101;
-    s.visitorScore = 99;
-    s.period = 4;
-    s.bonus = board::IndicatorSides::Both;
-    s.possession = board::IndicatorSides::Visitor;
+    s.game.HomeScore = 101;
+    s.game.VisitorScore = 99;
+    s.game.PeriodNumber = 4;
+    s.game.Bonus = board::IndicatorSides::Both;
+    s.game.Poss = board::IndicatorSides::Visitor;
     s.title = QStringLiteral("Final \"Cup\" \u00e9");
     s.homeName = QStringLiteral("Lions");
     s.visitorName = QStringLiteral("Tigers\nB");

@@ -94,7 +94,7 @@ void TestFeedOverlay::screenshotShowsTheScores() {
     QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1).alpha(), 0);
     // Lights in the board's score, time and period colours; the home score's three digits of 188 light
     // many more score-coloured pixels than the visitor's single 0.
-    const auto& s = fixture.board().boardSettings();
+    const auto& s = fixture.game().settings();
     const auto count = [&shot](QColor wanted, int fromX, int toX) {
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -107,8 +107,8 @@ void TestFeedOverlay::screenshotShowsTheScores() {
             }
         return n;
     };
-    const feed::FeedState state = feed::snapshotOf(fixture.board());
-    QCOMPARE(state.homeScore, 188);
+    const feed::FeedState state = feed::feedStateOf(fixture.game());
+    QCOMPARE(state.game.HomeScore, qint16(188));
     const int home = count(state.colors.score, 0, shot.width() / 3);
     const int visitor = count(state.colors.score, shot.width() / 3, shot.width());
     QVERIFY2(home > 2 * visitor && visitor > 0, qPrintable(QStringLiteral("%1 %2").arg(home).arg(visitor)));

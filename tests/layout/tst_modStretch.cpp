@@ -1,11 +1,11 @@
 // Proportional layout on a small test window that holds one control of every kind.
 
 #include "layout/modStretch.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/Form.h"
-#include "platform/PropertyBag.h"
-#include "platform/StandardControls.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/widgets/ControlRuntime.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StandardControls.h"
 
 #include <QTest>
 #include <QTimer>

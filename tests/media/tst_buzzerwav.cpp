@@ -1,7 +1,7 @@
 // The generated buzzer sound: a plain PCM WAV that the player accepts, about 1.5 s of loud horn
 // that starts and ends without a click, then a short silence. Needs no sound server.
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "SinkRecorder.h"
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>

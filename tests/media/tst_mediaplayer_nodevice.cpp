@@ -2,7 +2,7 @@
 // still end with Done, at once and silently, so that the board's buzzer never stays "buzzing".
 // CTest points this test at a sound server that does not exist.
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The fixed-point decimal: parsing, text, rounding to whole numbers, exact arithmetic and its
 // overflow at the ends of the 64-bit range.
 
-#include "platform/ControlError.h"
-#include "platform/Decimal.h"
+#include "platform/core/ControlError.h"
+#include "platform/core/Decimal.h"
 
 #include <QTest>
 

@@ -2,14 +2,14 @@
 // interface, the standard kinds' properties, the container's own properties, nothing else, and
 // every failure coming back as an error result instead of an exception.
 
-#include "platform/Control.h"
-#include "platform/ControlError.h"
-#include "platform/Dispatch.h"
-#include "platform/Form.h"
-#include "platform/Numeric.h"
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/ControlError.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Numeric.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QPointer>

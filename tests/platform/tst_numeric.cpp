@@ -1,7 +1,7 @@
 // Whole-number conversions (rounding half to even, 16- and 32-bit ranges) and checked arithmetic.
 
-#include "platform/ControlError.h"
-#include "platform/Numeric.h"
+#include "platform/core/ControlError.h"
+#include "platform/core/Numeric.h"
 
 #include <QDate>
 #include <QTest>

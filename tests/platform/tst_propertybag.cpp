@@ -1,7 +1,7 @@
 // The host's property store: keys without regard to case, values equal to their default left out,
 // keys kept in the order they were first written.
 
-#include "platform/PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QTest>
 

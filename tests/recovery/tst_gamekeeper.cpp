@@ -1,19 +1,16 @@
-// The board's game kept in the state file: written after every change and while the clock runs,
+// The game kept in the state file: written after every change and while the clock runs,
 // brought back after a run that did not end normally, ignored when finished or unreadable.
 
-#include "board/frmTallyrun.h"
-#include "platform/StandardControls.h"
-#include "platform/TimeSource.h"
+#include "board/Game.h"
+#include "platform/core/TimeSource.h"
 #include "recovery/GameKeeper.h"
 #include "settings/BoardSettings.h"
-#include "settings/modGrabKeys.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using board::frmTallyrun;
 using platform::Decimal;
 using recovery::SavedGame;
 
@@ -61,22 +58,22 @@ private slots:
     void folderRemovedWhileRunningIsMadeAgain();
 
 private:
-    frmTallyrun& openBoard();
+    board::Game& openGame();
     void type(const QByteArray& keys);
     SavedGame onDisk();
     bool finishedOnDisk();
     void putOnDisk(const QByteArray& text);
 
-    settings::modGrabKeys m_shared;
+    settings::BoardSettingsRecord m_settings;
     FakeTime m_time;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
-    std::unique_ptr<frmTallyrun> m_board;
+    std::unique_ptr<board::Game> m_game;
     recovery::GameKeeper* m_keeper = nullptr;
 };
 
 void TestGameKeeper::init() {
-    m_shared.BoardSettings = settings::defaultSettings();
+    m_settings = settings::defaultSettings();
     m_time = FakeTime();
     platform::setTimeSource(&m_time);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -84,20 +81,19 @@ void TestGameKeeper::init() {
 }
 
 void TestGameKeeper::cleanup() {
-    m_board.reset();
+    m_game.reset();
     platform::setTimeSource(nullptr);
 }
 
-frmTallyrun& TestGameKeeper::openBoard() {
-    m_board = std::make_unique<frmTallyrun>(m_shared);
-    m_keeper = new recovery::GameKeeper(*m_board, m_path);
-    m_board->show();
-    return *m_board;
+board::Game& TestGameKeeper::openGame() {
+    m_game = std::make_unique<board::Game>(m_settings);
+    m_keeper = new recovery::GameKeeper(*m_game, m_path);
+    return *m_game;
 }
 
 void TestGameKeeper::type(const QByteArray& keys) {
     for (char c : keys)
-        m_board->Form_KeyPress(c);
+        m_game->keyPress(c);
 }
 
 SavedGame TestGameKeeper::onDisk() {
@@ -105,7 +101,7 @@ SavedGame TestGameKeeper::onDisk() {
     return recovery::readStateFile(m_path).saved.value_or(SavedGame{});
 }
 
-// After the board has gone: read the file directly.
+// After the game has gone: read the file directly.
 bool TestGameKeeper::finishedOnDisk() {
     const auto read = recovery::readStateFile(m_path);
     return read.saved && read.saved->finished;
@@ -119,11 +115,10 @@ void TestGameKeeper::putOnDisk(const QByteArray& text) {
 }
 
 void TestGameKeeper::writesEveryChange() {
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     type("h=12\rv+3\rp2\rt12\r");
-    m_board->Form_KeyPress('u');
-    qint16 shift = 0;
-    m_board->Form_KeyUp(38, shift); // up: both bonus lights
+    m_game->keyPress('u');
+    m_game->keyUp(38); // up: both bonus lights
     SavedGame saved = onDisk();
     QCOMPARE(saved.game, b.snapshot());
     QCOMPARE(saved.game.HomeScore, qint16(12));
@@ -136,12 +131,12 @@ void TestGameKeeper::writesEveryChange() {
 }
 
 void TestGameKeeper::writesTheRunningClockAboutTwiceASecond() {
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     type("t.59\rs"); // below a minute every tenth changes what the clock shows
     const int before = m_keeper->handedOver();
     for (int i = 0; i < 100; ++i) {
         m_time.mono += 100;
-        b.tmrClock1_Timer();
+        b.tick();
     }
     const SavedGame saved = onDisk();
     // Ten seconds of ticks, each showing a new tenth: about every fifth is written.
@@ -157,23 +152,22 @@ void TestGameKeeper::writesTheRunningClockAboutTwiceASecond() {
 }
 
 void TestGameKeeper::bringsBackAnInterruptedGame() {
-    openBoard();
+    openGame();
     type("h=105\rv=7\rp3\rt12\rs");
-    m_board->Form_KeyPress('n');
-    qint16 shift = 0;
-    m_board->Form_KeyUp(39, shift); // possession to the visitors
+    m_game->keyPress('n');
+    m_game->keyUp(39); // possession to the visitors
     m_time.mono += 5300;
-    m_board->tmrClock1_Timer();
-    // The program dies here, with the clock running: nothing marks the game finished. (Closing
-    // the board would; the file as it was is put back.)
+    m_game->tick();
+    // The program dies here, with the clock running: nothing marks the game finished. (Ending
+    // the game would; the file as it was is put back.)
     onDisk();
     QVERIFY(QFile::copy(m_path, m_path + ".died"));
-    m_board.reset();
+    m_game.reset();
     QVERIFY(finishedOnDisk());
     QFile::remove(m_path);
     QVERIFY(QFile::rename(m_path + ".died", m_path));
 
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     QVERIFY(!b.clockRunning());
     QCOMPARE(b.state().HomeScore, qint16(105));
     QCOMPARE(b.state().VisitorScore, qint16(7));
@@ -181,29 +175,25 @@ void TestGameKeeper::bringsBackAnInterruptedGame() {
     QCOMPARE(b.state().Poss, board::IndicatorSides::Visitor);
     QCOMPARE(b.state().ClockSetting, qint16(720));
     QCOMPARE(b.snapshot().timeLeft(), Decimal::fromTenths(7147));
-    QCOMPARE(b.Time[2].caption(), qint16(1)); // 11:55
-    QCOMPARE(b.Time[4].caption(), qint16(5));
-    QCOMPARE(b.shpPossV->FillColor(), m_shared.BoardSettings.TimeColor);
     // The clock counts on from there; reset goes back to the time set.
     type("s");
     m_time.mono += 1000;
-    b.tmrClock1_Timer();
+    b.tick();
     QCOMPARE(b.snapshot().timeLeft(), Decimal::fromTenths(7137));
     type("r");
     QCOMPARE(b.snapshot().timeLeft(), Decimal(720));
 }
 
 void TestGameKeeper::normalEndGivesAFreshGameNextTime() {
-    openBoard();
+    openGame();
     type("h=12\rs");
     m_time.mono += 2000;
-    m_board->tmrClock1_Timer();
-    m_board.reset();
+    m_game->tick();
+    m_game.reset();
     QVERIFY(finishedOnDisk());
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     QCOMPARE(b.snapshot(), board::GameSnapshot{});
-    QCOMPARE(b.Time[1].caption(), qint16(1)); // 10:00
-    // The end of the program marks it finished too, when the board outlives the event loop.
+    // The end of the program marks it finished too, when the game outlives the event loop.
     type("v=3\r");
     QVERIFY(!onDisk().finished);
     QMetaObject::invokeMethod(
@@ -227,7 +217,7 @@ void TestGameKeeper::unreadableFileGivesAFreshGame() {
     QFETCH(QByteArray, text);
     putOnDisk(text);
     WarningCounter warnings(QStringLiteral("ignoring the saved game"));
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(b.snapshot(), board::GameSnapshot{});
     // The game goes on and the file is a good one again after the next change.
@@ -240,14 +230,14 @@ void TestGameKeeper::unwritableFileIsReportedOnce() {
     putOnDisk("x");
     m_path += QStringLiteral("/game-state");
     WarningCounter warnings(QStringLiteral("cannot write the game state"));
-    frmTallyrun& b = openBoard();
+    board::Game& b = openGame();
     for (const QByteArray keys : {"h=1\r", "h=2\r", "h=3\r", "s"}) {
         type(keys);
         m_keeper->writer().flush();
     }
     for (int i = 0; i < 30; ++i) {
         m_time.mono += 100;
-        b.tmrClock1_Timer();
+        b.tick();
     }
     m_keeper->writer().flush();
     QVERIFY(m_keeper->writer().writes() >= 4);
@@ -258,7 +248,7 @@ void TestGameKeeper::unwritableFileIsReportedOnce() {
 
 void TestGameKeeper::folderRemovedWhileRunningIsMadeAgain() {
     WarningCounter warnings(QStringLiteral("cannot write the game state"));
-    openBoard();
+    openGame();
     type("h=1\r");
     QCOMPARE(onDisk().game.HomeScore, qint16(1));
     QVERIFY(QDir(QFileInfo(m_path).absolutePath()).removeRecursively());
@@ -267,5 +257,5 @@ void TestGameKeeper::folderRemovedWhileRunningIsMadeAgain() {
     QCOMPARE(warnings.count(), 0);
 }
 
-QTEST_MAIN(TestGameKeeper)
+QTEST_GUILESS_MAIN(TestGameKeeper)
 #include "tst_gamekeeper.moc"

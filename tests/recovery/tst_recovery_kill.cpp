@@ -6,9 +6,10 @@
 // a board of the same size in this process telling where each light is.
 
 #include "../board/BoardReader.h"
+#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
-#include "platform/Colors.h"
-#include "platform/StandardControls.h"
+#include "platform/gui/Colors.h"
+#include "platform/widgets/StandardControls.h"
 #include "recovery/SavedGame.h"
 #include "recovery/StateFile.h"
 #include "settings/BoardSettings.h"
@@ -81,7 +82,7 @@ void TestKill::initTestCase() {
     m_shared.BoardSettings = settings::defaultSettings();
     // A board of the program's make, never shown on the screen: where its lights are is where the
     // program's are at the same size.
-    m_reference = std::make_unique<board::frmTallyrun>(m_shared);
+    m_reference = std::make_unique<OwnGameBoard>(m_shared);
     m_reference->setAttribute(Qt::WA_DontShowOnScreen);
     m_reference->show();
 }

@@ -3,7 +3,7 @@
 
 #include "ScratchStore.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/core/SettingsStore.h"
 #include "settings/BoardSettings.h"
 
 #include <QCoreApplication>

@@ -3,11 +3,12 @@
 // team-name size, the standard dialogs, and the board around the dialog.
 
 #include "../support/KeyScript.h"
+#include "../support/OwnGameBoard.h"
 #include "../support/WhenModal.h"
 #include "ScratchStore.h"
 #include "board/frmTallyrun.h"
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 #include "settings/BoardSettings.h"
 #include "settings/frmChooseKey.h"
 #include "settings/frmOptions.h"
@@ -659,7 +660,7 @@ void TestOptions::changesReachTheBoardAndSurviveRestart() {
         frmOptions options(m_shared, owner, m_answers.dialogs());
         options.exec();
     };
-    board::frmTallyrun board(m_shared);
+    OwnGameBoard board(m_shared);
     board.show();
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));
@@ -697,7 +698,7 @@ void TestOptions::changesReachTheBoardAndSurviveRestart() {
     settings::LoadSettings(restarted.BoardSettings);
     QCOMPARE(restarted.BoardSettings, m_shared.BoardSettings);
     QCOMPARE(restarted.BoardSettings.HomeKey, qint16('x'));
-    board::frmTallyrun nextBoard(restarted);
+    OwnGameBoard nextBoard(restarted);
     QCOMPARE(nextBoard.lblHome->Caption(), QStringLiteral("Lakers"));
     QCOMPARE(nextBoard.lblHome->ForeColor(), platform::rgb(0, 0, 255));
 }
@@ -711,7 +712,7 @@ void TestOptions::boardWhileTheDialogIsOpen() {
         frmOptions options(m_shared, owner, m_answers.dialogs());
         options.exec();
     };
-    board::frmTallyrun board(m_shared);
+    OwnGameBoard board(m_shared);
     board.show();
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));
@@ -721,9 +722,9 @@ void TestOptions::boardWhileTheDialogIsOpen() {
 
     int optionsWindows = 0;
     whenModal<frmOptions>([&](frmOptions* options) {
-        const board::ClockFace atOpening = board.shownClock();
+        const board::ClockFace atOpening = board.game().shownClock();
         // The clock goes on under the dialog.
-        QTRY_VERIFY_WITH_TIMEOUT(board.shownClock() != atOpening, WindowManagerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(board.game().shownClock() != atOpening, WindowManagerTimeout);
         QVERIFY(board.clockRunning());
         // "o" again, even delivered straight to the board, does nothing: no second dialog, and
         // nothing of the board is applied again.
@@ -740,7 +741,7 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     QVERIFY(board.clockRunning());
     QVERIFY(board.state().KeepKeyFocus);
     QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
-    QVERIFY(board.shownClock() != board::clockFace(platform::Decimal(600)));
+    QVERIFY(board.game().shownClock() != board::clockFace(platform::Decimal(600)));
 }
 
 QTEST_MAIN(TestOptions)

@@ -3,9 +3,9 @@
 
 #include "ScratchStore.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/core/SettingsStore.h"
 
-#include "platform/ControlRuntime.h"
+#include "platform/widgets/ControlRuntime.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,12 @@
 // the options button, and its trips over the board (Esc and back, closed through the window system).
 
 #include "../settings/ScratchStore.h"
+#include "../support/OwnGameBoard.h"
 #include "../support/WhenModal.h"
 #include "assets/LightArt.h"
 #include "board/frmTallyrun.h"
-#include "platform/StandardControls.h"
-#include "platform/Twips.h"
+#include "platform/widgets/StandardControls.h"
+#include "platform/widgets/Twips.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 #include "start/InstructionsBox.h"
@@ -415,7 +416,7 @@ void tst_frmSplash::logoIsSharp() {
 void tst_frmSplash::escFromBoardAndBack() {
     settings::modGrabKeys shared{settings::defaultSettings()};
     shared.ShowStartScreenModal = [&](QWidget* owner) { frmSplash::ShowModal(shared, owner); };
-    board::frmTallyrun board(shared);
+    OwnGameBoard board(shared);
     shared.ShowBoard = [&] {
         board.show();
         board.activateWindow();
@@ -471,7 +472,7 @@ void tst_frmSplash::windowSystemCloseOverBoard() {
     shared.ShowStartScreenModal = [&](QWidget* owner) { frmSplash::ShowModal(shared, owner); };
     int boards = 0;
     shared.ShowBoard = [&] { ++boards; };
-    board::frmTallyrun board(shared);
+    OwnGameBoard board(shared);
     board.show();
     QVERIFY(QTest::qWaitForWindowActive(&board));
     typeInto(board.txtKeys, QStringLiteral("v=9\r"));

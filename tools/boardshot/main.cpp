@@ -5,6 +5,7 @@
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --game plays a few
 // commands first: scores 105 and 57, period 3, clock 12:50, home bonus and visitor possession.
 
+#include "board/Game.h"
 #include "board/frmTallyrun.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
@@ -19,7 +20,8 @@ int main(int argc, char* argv[]) {
     const QString out = args.value(0, QStringLiteral("board.png"));
     settings::modGrabKeys shared{settings::defaultSettings()};
 
-    board::frmTallyrun board(shared);
+    board::Game game(shared.BoardSettings);
+    board::frmTallyrun board(game, shared);
     board.show();
     for (const QString& a : args) {
         const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(a);

@@ -6,12 +6,12 @@
 // control host, exactly as the program creates its cells. Runs on Qt's offscreen platform unless
 // another one is asked for.
 
-#include "platform/Colors.h"
-#include "platform/Control.h"
-#include "platform/ControlRuntime.h"
-#include "platform/Dispatch.h"
-#include "platform/PropertyBag.h"
-#include "platform/Twips.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/gui/Colors.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/ControlRuntime.h"
+#include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QImage>

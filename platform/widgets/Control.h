@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Automatable.h"
 #include "Twips.h"
+#include "platform/core/Automatable.h"
 #include "platform_widgets_export.h"
 
 #include <QRectF>

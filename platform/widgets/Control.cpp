@@ -1,7 +1,7 @@
 #include "Control.h"
 
 #include "Keys.h"
-#include "TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

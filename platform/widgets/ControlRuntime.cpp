@@ -1,9 +1,9 @@
 #include "ControlRuntime.h"
 
 #include "Control.h"
-#include "ControlError.h"
-#include "PropertyBag.h"
-#include "SettingsStore.h"
+#include "platform/core/ControlError.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/core/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "StandardControls.h"
 
 #include "Keys.h"
-#include "Numeric.h"
 #include "Twips.h"
+#include "platform/core/Numeric.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
 #include "Control.h"
+#include "platform/gui/Colors.h"
 #include "platform_widgets_export.h"
 
 #include <QImage>

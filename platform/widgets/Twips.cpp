@@ -1,6 +1,6 @@
 #include "Twips.h"
 
-#include "ControlError.h"
+#include "platform/core/ControlError.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Automatable.h"
-#include "Colors.h"
+#include "platform/core/Automatable.h"
+#include "platform/gui/Colors.h"
 #include "platform_widgets_export.h"
 
 #include <QList>

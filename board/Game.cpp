@@ -1,0 +1,333 @@
+#include "Game.h"
+
+#include "Entry.h"
+#include "FixedKeys.h"
+#include "GameClock.h"
+#include "settings/BoardSettings.h"
+
+#include <QTimer>
+
+namespace board {
+
+using platform::Decimal;
+
+namespace {
+
+// Key codes of the arrows as a released key reports them.
+constexpr qint16 ArrowLeft = 37;
+constexpr qint16 ArrowUp = 38;
+constexpr qint16 ArrowRight = 39;
+constexpr qint16 ArrowDown = 40;
+
+// Whether a released key is the given binding itself, compared as upper-cased characters.
+bool isSameKey(qint16 keyCode, qint16 binding) {
+    const auto upper = [](qint16 code) { return QChar(char16_t(quint8(code))).toUpper(); };
+    return upper(keyCode) == upper(binding);
+}
+
+// The side an arrow names for an indicator; Up (both) only where both sides may light.
+std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed) {
+    switch (keyCode) {
+    case ArrowLeft:
+        return IndicatorSides::Home;
+    case ArrowRight:
+        return IndicatorSides::Visitor;
+    case ArrowDown:
+        return IndicatorSides::None;
+    case ArrowUp:
+        if (bothAllowed) return IndicatorSides::Both;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Game::Game(const settings::BoardSettingsRecord& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clockTimer(new QTimer(this)) {
+    m_clockTimer->setObjectName(QStringLiteral("tmrClock1"));
+    m_clockTimer->setInterval(40);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_clockTimer, &QTimer::timeout, this, &Game::tick);
+    m_state.ClockSetting = 600;
+    showTime(Decimal(600));
+}
+
+Game::~Game() = default;
+
+// ---------------------------------------------------------------------------------------------
+// The change path
+
+Game::Seen Game::seen() const {
+    return {snapshot(), clockRunning(), m_shownClock};
+}
+
+template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
+    const Seen before = seen();
+    edit();
+    const Seen after = seen();
+    if (undo == Undo::Record) m_history.record(before.game, after.game);
+    if (const Parts parts = partsBetween(before, after) | also) emit changed(parts);
+}
+
+Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
+    const GameSnapshot& a = before.game;
+    const GameSnapshot& b = after.game;
+    Parts parts;
+    parts.setFlag(HomeScore, a.HomeScore != b.HomeScore);
+    parts.setFlag(VisitorScore, a.VisitorScore != b.VisitorScore);
+    parts.setFlag(Period, a.PeriodNumber != b.PeriodNumber);
+    parts.setFlag(Bonus, a.Bonus != b.Bonus);
+    parts.setFlag(Possession, a.Poss != b.Poss);
+    parts.setFlag(ClockRunning, before.running != after.running);
+    // A running clock uses time at every tick; that is a change once the time shown changes.
+    const bool standing = !before.running && !after.running;
+    parts.setFlag(ClockTime, before.face != after.face || a.ClockSetting != b.ClockSetting ||
+                                 (standing && a.ClockUsed != b.ClockUsed));
+    return parts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void Game::keyPress(qint16 c) {
+    // Compared in this order; the first match acts, which settles every clash between bindings
+    // and fixed keys.
+    const auto& s = m_settings;
+    const GameState entryBefore = m_state;
+    if (c == s.BonusKey) {
+        m_state.EntryMode = EntryMode::Bonus;
+    } else if (c == s.PossKey) {
+        m_state.EntryMode = EntryMode::Poss;
+    } else if (c == FixedKey::Options) {
+        emit optionsRequested();
+    } else if (c == FixedKey::Esc) {
+        emit startScreenRequested();
+    } else if (c == s.SetClockKey) {
+        m_state.EntryMode = EntryMode::SetClock;
+        m_state.EntryOp = EntryOp::Equals;
+    } else if (c == s.StartStopClockKey) {
+        startStopClock();
+    } else if (c == s.ResetClockKey) {
+        resetClock();
+    } else if (c == s.PeriodKey) {
+        m_state.EntryMode = EntryMode::Period;
+        m_state.EntryOp = EntryOp::Equals;
+    } else if (c == s.HomeKey) {
+        m_state.EntryMode = EntryMode::Home;
+    } else if (c == s.VisitorKey) {
+        m_state.EntryMode = EntryMode::Visitor;
+    } else if (c == s.BuzzerKey) {
+        Buzzer();
+    } else if (c == FixedKey::Plus) {
+        m_state.EntryOp = EntryOp::Plus;
+    } else if (c == FixedKey::Minus) {
+        m_state.EntryOp = EntryOp::Minus;
+    } else if (c == FixedKey::Equals) {
+        m_state.EntryOp = EntryOp::Equals;
+    } else if (c == FixedKey::Space) {
+        clearEntry();
+    } else if (c == FixedKey::Enter) {
+        carryOutEntry();
+        clearEntry();
+    } else if ((c >= '0' && c <= '9') || c == FixedKey::Period) {
+        m_state.EntryText.append(QChar(char16_t(c)));
+    }
+    if (m_state.EntryMode != entryBefore.EntryMode || m_state.EntryOp != entryBefore.EntryOp ||
+        m_state.EntryText != entryBefore.EntryText)
+        emit entryChanged();
+}
+
+void Game::clearEntry() {
+    m_state.EntryMode = EntryMode::None;
+    m_state.EntryOp = EntryOp::None;
+    m_state.EntryText.clear();
+}
+
+void Game::carryOutEntry() {
+    if (m_state.EntryOp == EntryOp::None || m_state.EntryMode == EntryMode::None ||
+        m_state.EntryText.isEmpty())
+        return;
+    const EntryNumber x = EntryNumber::read(m_state.EntryText);
+    if (m_state.EntryMode == EntryMode::SetClock) {
+        if (const std::optional<qint16> setting = clockSettingFrom(x)) setClock(*setting);
+        return;
+    }
+    const auto apply = [&](qint16 GameState::*field, qint16 hi) {
+        change([&] { m_state.*field = limitTo(DoCalc(m_state.*field, m_state.EntryOp, x), 0, hi); });
+    };
+    switch (m_state.EntryMode) {
+    case EntryMode::Home:
+        apply(&GameState::HomeScore, 199);
+        break;
+    case EntryMode::Visitor:
+        apply(&GameState::VisitorScore, 199);
+        break;
+    case EntryMode::Period:
+        apply(&GameState::PeriodNumber, 9);
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::keyUp(qint16 k) {
+    // An arrow after the bonus or possession key; the binding's own release leaves it waiting.
+    const auto indicator = [&](EntryMode mode, qint16 binding, IndicatorSides GameState::*field, bool both) {
+        if (m_state.EntryMode != mode || isSameKey(k, binding)) return;
+        if (const auto sides = arrowSides(k, both)) change([&] { m_state.*field = *sides; });
+    };
+    indicator(EntryMode::Bonus, m_settings.BonusKey, &GameState::Bonus, true);
+    indicator(EntryMode::Poss, m_settings.PossKey, &GameState::Poss, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void Game::undo() {
+    if (const auto game = m_history.undo(snapshot(), clockRunning()))
+        change([&] { putGame(*game); }, Undo::Skip);
+}
+
+void Game::redo() {
+    if (const auto game = m_history.redo(snapshot(), clockRunning()))
+        change([&] { putGame(*game); }, Undo::Skip);
+}
+
+void Game::newGame() {
+    change([this] {
+        stopClock();
+        putGame(GameSnapshot{});
+    });
+}
+
+void Game::restoreGame(const GameSnapshot& game) {
+    change(
+        [&] {
+            stopClock();
+            putGame(game);
+        },
+        Undo::Skip);
+    m_history.clear();
+}
+
+void Game::settingsApplied() {
+    change(
+        [this] {
+            m_state.Bonus = IndicatorSides::None;
+            m_state.Poss = IndicatorSides::None;
+        },
+        Undo::Skip, Settings);
+}
+
+void Game::putGame(const GameSnapshot& game) {
+    m_state.HomeScore = game.HomeScore;
+    m_state.VisitorScore = game.VisitorScore;
+    m_state.PeriodNumber = game.PeriodNumber;
+    m_state.Bonus = game.Bonus;
+    m_state.Poss = game.Poss;
+    if (game.clockDiffers(snapshot()) && !clockRunning()) {
+        m_state.ClockSetting = game.ClockSetting;
+        m_state.UsedBefore = game.ClockUsed;
+        m_state.RunElapsed = Decimal(0);
+        showTime(game.timeLeft());
+    }
+}
+
+void Game::setKeepKeyFocus(bool keep) {
+    m_state.KeepKeyFocus = keep;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+
+bool Game::clockRunning() const {
+    return m_clockTimer->isActive();
+}
+
+GameSnapshot Game::snapshot() const {
+    return snapshotOf(m_state, clockRunning());
+}
+
+void Game::showTime(Decimal seconds) {
+    m_shownClock = clockFace(seconds);
+}
+
+void Game::startStopClock() {
+    change(
+        [this] {
+            if (clockRunning()) {
+                stopClock();
+            } else {
+                m_clockTimer->start();
+                GameClock::beginRun(m_state, platform::GetLocalTime(), platform::MonotonicMs());
+            }
+        },
+        Undo::Skip);
+}
+
+void Game::stopClock() {
+    if (!clockRunning()) return;
+    m_clockTimer->stop();
+    m_state.UsedBefore += m_state.RunElapsed;
+    m_state.RunElapsed = Decimal(0);
+}
+
+void Game::tick() {
+    bool periodOver = false;
+    change(
+        [&] {
+            m_state.RunElapsed = GameClock::measureRun(m_state, platform::MonotonicMs());
+            const Decimal remaining = GameClock::remaining(m_state);
+            if (remaining > Decimal(0)) {
+                showTime(remaining);
+                return;
+            }
+            m_clockTimer->stop();
+            showTime(Decimal(0));
+            m_state.UsedBefore = Decimal(m_state.ClockSetting);
+            m_state.RunElapsed = Decimal(0);
+            periodOver = true;
+        },
+        Undo::Skip);
+    if (periodOver) Buzzer();
+}
+
+void Game::resetClock() {
+    change([this] {
+        m_clockTimer->stop();
+        m_state.UsedBefore = Decimal(0);
+        m_state.RunElapsed = Decimal(0);
+        showTime(Decimal(m_state.ClockSetting));
+    });
+}
+
+void Game::setClock(qint16 setting) {
+    change([&] {
+        m_clockTimer->stop();
+        m_state.UsedBefore = Decimal(0);
+        m_state.RunElapsed = Decimal(0);
+        m_state.ClockSetting = setting;
+        showTime(Decimal(setting));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The buzzer
+
+void Game::Buzzer() {
+    if (!m_buzzerReady || m_state.Buzzing) return;
+    m_state.Buzzing = true;
+    emit buzzerRequested();
+}
+
+void Game::buzzerDone() {
+    m_state.Buzzing = false;
+}
+
+void Game::setBuzzerReady(bool ready) {
+    m_buzzerReady = ready;
+}
+
+} // namespace board

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "GameHistory.h"
+#include "GameState.h"
+#include "NumberDisplay.h"
+
+#include <QObject>
+
+class QTimer;
+
+namespace settings {
+struct BoardSettingsRecord;
+}
+
+namespace board {
+
+/// One basketball game: the game state, the clock and its timer, the key interpreter with the entry
+/// in progress, undo and redo. It needs no display: the board window, the live feed, the state file
+/// and any other display are views that draw it when it says it has changed, and inputs that hand
+/// it keys.
+///
+/// Every change of the game takes one path: it records the undo step (where the change is the
+/// operator's) and emits `changed` once, naming what changed. A key, tick or command that changes
+/// nothing emits nothing and records nothing.
+///
+/// The key bindings are read from the settings record handed in, which must outlive the game; the
+/// record may be replaced in place (the options dialog's OK), followed by settingsApplied().
+class Game : public QObject {
+    Q_OBJECT
+
+public:
+    /// What of the game a change touched.
+    enum Part : unsigned {
+        HomeScore = 1 << 0,
+        VisitorScore = 1 << 1,
+        Period = 1 << 2,
+        Bonus = 1 << 3,
+        Possession = 1 << 4,
+        /// The time the clock shows, its setting, or its time used while it stands.
+        ClockTime = 1 << 5,
+        /// Whether the clock runs.
+        ClockRunning = 1 << 6,
+        /// The settings the board shows the game with: colours, texts, keys, the buzzer file.
+        Settings = 1 << 7,
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+    Q_FLAG(Parts)
+
+    explicit Game(const settings::BoardSettingsRecord& settings, QObject* parent = nullptr);
+    ~Game() override;
+
+    // Input: the keyboard command language, as the board receives it.
+    /// A character key: command keys, operators, digits, Enter and space.
+    void keyPress(qint16 keyAscii);
+    /// A released key: the arrows after the bonus or possession key.
+    void keyUp(qint16 keyCode);
+    /// One tick of the clock timer: measures the run, shows the time, ends the period at zero.
+    void tick();
+
+    // Commands outside the key language.
+    void undo();
+    void redo();
+    /// A fresh game: scores and period 0, the indicators off, the clock stopped at 10:00. Undoable.
+    void newGame();
+    /// Sounds the buzzer unless it sounds already or there is no buzzer to sound.
+    void Buzzer();
+    /// Brings back a saved game with the clock stopped: scores, period, indicators, the clock's
+    /// setting and time left. The changes so far can no longer be undone.
+    void restoreGame(const GameSnapshot& game);
+    /// The settings record has been replaced: both indicators go dark, as applying the colours
+    /// turns them off, and the views show the game with the new settings.
+    void settingsApplied();
+
+    // Reports from the views.
+    /// Whether a buzzer sound is ready to play; without one, Buzzer() does nothing.
+    void setBuzzerReady(bool ready);
+    /// The buzzer sound has ended (played out, stopped or failed).
+    void buzzerDone();
+    /// Whether the board's key sink takes the focus back when it loses it.
+    void setKeepKeyFocus(bool keep);
+
+    // The game, for the views.
+    const GameState& state() const { return m_state; }
+    /// Whether the clock runs: exactly while its timer is enabled.
+    bool clockRunning() const;
+    /// What the clock shows now.
+    const ClockFace& shownClock() const { return m_shownClock; }
+    /// The game as undo and a saved game see it.
+    GameSnapshot snapshot() const;
+    const GameHistory& history() const { return m_history; }
+    const settings::BoardSettingsRecord& settings() const { return m_settings; }
+    /// The clock's 40 ms timer, for tests and benchmarks that tick it by hand.
+    QTimer& clockTimer() const { return *m_clockTimer; }
+
+signals:
+    /// The game has changed in `parts`: once for each key, tick or command that changed anything.
+    void changed(board::Game::Parts parts);
+    /// The entry being typed (EntryMode, EntryOp, EntryText) has changed.
+    void entryChanged();
+    /// The buzzer is to sound now.
+    void buzzerRequested();
+    /// The operator asks for the options dialog ("o") or the start screen (Esc).
+    void optionsRequested();
+    void startScreenRequested();
+
+private:
+    /// What the views see of the game: compared before and after a change to find what changed.
+    struct Seen {
+        GameSnapshot game;
+        bool running = false;
+        ClockFace face;
+    };
+    enum class Undo { Record, Skip };
+
+    Seen seen() const;
+    /// The one change path: runs `edit` on the game, then records the step and reports the change.
+    template <typename Edit> void change(Edit&& edit, Undo undo = Undo::Record, Parts also = {});
+    static Parts partsBetween(const Seen& before, const Seen& after);
+
+    void carryOutEntry();
+    void clearEntry();
+    void startStopClock();
+    void stopClock();
+    void resetClock();
+    void setClock(qint16 setting);
+    void showTime(platform::Decimal seconds);
+    /// Puts a game in place; the clock's part only while the clock stands.
+    void putGame(const GameSnapshot& game);
+
+    const settings::BoardSettingsRecord& m_settings;
+    GameState m_state;
+    GameHistory m_history;
+    ClockFace m_shownClock;
+    QTimer* m_clockTimer = nullptr;
+    bool m_buzzerReady = false;
+};
+
+} // namespace board
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(board::Game::Parts)

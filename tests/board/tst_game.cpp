@@ -1,0 +1,260 @@
+// The game alone, without a window: every kind of key command reports one change naming what
+// changed and records one undo step, a key that changes nothing reports and records nothing, and
+// undo and redo bring back exactly the game the other one left.
+
+#include "../support/GameKeys.h"
+#include "board/Game.h"
+#include "platform/core/TimeSource.h"
+#include "settings/BoardSettings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using board::Game;
+using board::GameSnapshot;
+using platform::Decimal;
+
+class TestGame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oneChangeOneStepPerCommand_data();
+    void oneChangeOneStepPerCommand();
+    void undoThenRedoGivesBackTheSameGame_data();
+    void undoThenRedoGivesBackTheSameGame();
+    void newGameIsUndoableAndStopsTheClock();
+    void entryReportsApartFromTheGame();
+    void requestsGoToWhoeverShowsThem();
+
+private:
+    /// Plays a script in which "~N" lets N tenths of a second pass with the clock running (started
+    /// and stopped around them) and "@N" lets them pass with one tick, whatever the clock does.
+    void play(const QString& script);
+
+    settings::BoardSettingsRecord m_settings;
+    platform::ManualTimeSource m_time;
+    std::unique_ptr<Game> m_game;
+};
+
+void TestGame::init() {
+    m_settings = settings::defaultSettings();
+    m_time = platform::ManualTimeSource();
+    platform::setTimeSource(&m_time);
+    m_game = std::make_unique<Game>(m_settings);
+    m_game->setBuzzerReady(true);
+}
+
+void TestGame::cleanup() {
+    m_game.reset();
+    platform::setTimeSource(nullptr);
+}
+
+void TestGame::play(const QString& script) {
+    qsizetype i = 0;
+    while (i < script.size()) {
+        const QChar c = script[i];
+        if (c != u'~' && c != u'@') {
+            const qsizetype next = script.indexOf(QRegularExpression(QStringLiteral("[~@]")), i);
+            const qsizetype end = next < 0 ? script.size() : next;
+            playKeys(*m_game, script.mid(i, end - i));
+            i = end;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < script.size() && script[j].isDigit())
+            ++j;
+        const int tenths = script.mid(i + 1, j - i - 1).toInt();
+        if (c == u'~') playKeys(*m_game, QStringLiteral("s"));
+        m_time.advance(100 * tenths);
+        m_game->tick();
+        if (c == u'~') playKeys(*m_game, QStringLiteral("s"));
+        i = j;
+    }
+}
+
+void TestGame::oneChangeOneStepPerCommand_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("undoSteps"); // change of the number of steps to undo
+
+    const int none = 0;
+    QTest::newRow("home score") << ""
+                                << "h+2{ENTER}" << int(Game::HomeScore) << 1;
+    QTest::newRow("visitor score") << ""
+                                   << "v=5{ENTER}" << int(Game::VisitorScore) << 1;
+    QTest::newRow("period") << ""
+                            << "p+1{ENTER}" << int(Game::Period) << 1;
+    QTest::newRow("bonus") << ""
+                           << "u{UP}" << int(Game::Bonus) << 1;
+    QTest::newRow("possession") << ""
+                                << "n{RIGHT}" << int(Game::Possession) << 1;
+    QTest::newRow("set the clock") << ""
+                                   << "t5{ENTER}" << int(Game::ClockTime) << 1;
+    QTest::newRow("reset a used clock") << "~30"
+                                        << "r" << int(Game::ClockTime) << 1;
+    QTest::newRow("reset a running clock") << "s@30"
+                                           << "r" << int(Game::ClockTime | Game::ClockRunning) << 1;
+    QTest::newRow("set a running clock") << "s@30"
+                                         << "t9{ENTER}" << int(Game::ClockTime | Game::ClockRunning) << 1;
+    QTest::newRow("start the clock") << ""
+                                     << "s" << int(Game::ClockRunning) << 0;
+    QTest::newRow("stop the clock") << "s@30"
+                                    << "s" << int(Game::ClockRunning) << 0;
+    QTest::newRow("undo") << "h+2{ENTER}"
+                          << "{UNDO}" << int(Game::HomeScore) << -1;
+    QTest::newRow("redo") << "h+2{ENTER}{UNDO}"
+                          << "{REDO}" << int(Game::HomeScore) << 1;
+    // Keys that change nothing of the game.
+    QTest::newRow("score unchanged") << ""
+                                     << "h+0{ENTER}" << none << 0;
+    QTest::newRow("score past its limit") << "h=199{ENTER}"
+                                          << "h+1{ENTER}" << none << 0;
+    QTest::newRow("bonus as it is") << "u{LEFT}"
+                                    << "u{LEFT}" << none << 0;
+    QTest::newRow("possession never both") << ""
+                                           << "n{UP}" << none << 0;
+    QTest::newRow("reset a fresh clock") << ""
+                                         << "r" << none << 0;
+    QTest::newRow("clock set to what it shows") << ""
+                                                << "t10{ENTER}" << none << 0;
+    QTest::newRow("clock time out of range") << ""
+                                             << "t100{ENTER}" << none << 0;
+    QTest::newRow("entry without Enter") << ""
+                                         << "h+5" << none << 0;
+    QTest::newRow("started over") << ""
+                                  << "h+5 " << none << 0;
+    QTest::newRow("Enter alone") << ""
+                                 << "{ENTER}" << none << 0;
+    QTest::newRow("buzzer") << ""
+                            << "b" << none << 0;
+    QTest::newRow("unbound letter") << ""
+                                    << "x" << none << 0;
+    QTest::newRow("nothing to undo") << ""
+                                     << "{UNDO}" << none << 0;
+    QTest::newRow("nothing to redo") << "h+1{ENTER}"
+                                     << "{REDO}" << none << 0;
+}
+
+void TestGame::oneChangeOneStepPerCommand() {
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(int, parts);
+    QFETCH(int, undoSteps);
+    play(before);
+    QSignalSpy changed(m_game.get(), &Game::changed);
+    const int stepsBefore = int(m_game->history().undoCount());
+    play(command);
+    if (parts == 0) {
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(changed.at(0).at(0).value<Game::Parts>()), parts);
+    }
+    QCOMPARE(int(m_game->history().undoCount()) - stepsBefore, undoSteps);
+}
+
+void TestGame::undoThenRedoGivesBackTheSameGame_data() {
+    QTest::addColumn<QString>("step");  // the step undone and redone
+    QTest::addColumn<QString>("after"); // what happens after it, before the undo
+
+    QTest::newRow("set the clock, then run") << "t5{ENTER}"
+                                             << "~30";
+    QTest::newRow("reset the clock, then run") << "t5{ENTER}~20r"
+                                               << "~30";
+    QTest::newRow("score, clock run between") << "h+2{ENTER}"
+                                              << "~30";
+    QTest::newRow("period") << "p=3{ENTER}"
+                            << "~7";
+    QTest::newRow("bonus") << "u{UP}"
+                           << "~12";
+    QTest::newRow("possession") << "n{LEFT}"
+                                << "";
+    QTest::newRow("fresh game") << "h=12{ENTER}~40{CTRLN}"
+                                << "~25";
+}
+
+void TestGame::undoThenRedoGivesBackTheSameGame() {
+    QFETCH(QString, step);
+    QFETCH(QString, after);
+    const qsizetype newGame = step.indexOf(QStringLiteral("{CTRLN}"));
+    if (newGame >= 0) {
+        play(step.left(newGame));
+        m_game->newGame();
+    } else {
+        play(step);
+    }
+    play(after);
+    const GameSnapshot left = m_game->snapshot();
+    m_game->undo();
+    const GameSnapshot undone = m_game->snapshot();
+    QVERIFY(undone != left);
+    m_game->redo();
+    QCOMPARE(m_game->snapshot(), left);
+    QCOMPARE(m_game->snapshot().ClockUsed, left.ClockUsed);
+    m_game->undo();
+    QCOMPARE(m_game->snapshot(), undone);
+    // The clock shows what the game says, too.
+    QCOMPARE(m_game->shownClock(), board::clockFace(undone.timeLeft()));
+}
+
+void TestGame::newGameIsUndoableAndStopsTheClock() {
+    play(QStringLiteral("h=12{ENTER}v=9{ENTER}p2{ENTER}u{UP}n{LEFT}t8{ENTER}s@50"));
+    QVERIFY(m_game->clockRunning());
+    m_game->newGame();
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(m_game->snapshot(), GameSnapshot{});
+    QCOMPARE(m_game->shownClock(), board::clockFace(Decimal(600)));
+    m_game->undo();
+    GameSnapshot expected;
+    expected.HomeScore = 12;
+    expected.VisitorScore = 9;
+    expected.PeriodNumber = 2;
+    expected.Bonus = board::IndicatorSides::Both;
+    expected.Poss = board::IndicatorSides::Home;
+    expected.ClockSetting = 480;
+    expected.ClockUsed = Decimal(5);
+    QCOMPARE(m_game->snapshot(), expected);
+}
+
+void TestGame::entryReportsApartFromTheGame() {
+    QSignalSpy changed(m_game.get(), &Game::changed);
+    QSignalSpy entry(m_game.get(), &Game::entryChanged);
+    play(QStringLiteral("h+12"));
+    QCOMPARE(entry.count(), 4);
+    QCOMPARE(m_game->state().EntryText, QStringLiteral("12"));
+    QCOMPARE(changed.count(), 0);
+    play(QStringLiteral("{ENTER}"));
+    QCOMPARE(entry.count(), 5);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_game->state().EntryText.isEmpty());
+}
+
+void TestGame::requestsGoToWhoeverShowsThem() {
+    QSignalSpy options(m_game.get(), &Game::optionsRequested);
+    QSignalSpy start(m_game.get(), &Game::startScreenRequested);
+    QSignalSpy buzzer(m_game.get(), &Game::buzzerRequested);
+    play(QStringLiteral("o{ESC}bb"));
+    QCOMPARE(options.count(), 1);
+    QCOMPARE(start.count(), 1);
+    // One buzz until the player reports its end; none without a buzzer to sound.
+    QCOMPARE(buzzer.count(), 1);
+    m_game->buzzerDone();
+    play(QStringLiteral("b"));
+    QCOMPARE(buzzer.count(), 2);
+    m_game->buzzerDone();
+    m_game->setBuzzerReady(false);
+    play(QStringLiteral("b"));
+    QCOMPARE(buzzer.count(), 2);
+    // The clock running out sounds it.
+    m_game->setBuzzerReady(true);
+    play(QStringLiteral("t.01{ENTER}s@20"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(buzzer.count(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestGame)
+#include "tst_game.moc"

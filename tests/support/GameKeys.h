@@ -1,0 +1,45 @@
+#pragma once
+
+// The keys of a key script (KeyScript.h) handed straight to a game, as the board window hands them
+// on: a character as a press and a release, an arrow as a release alone (it delivers no character),
+// {ENTER} and {ESC} as their characters, {UNDO}, {REDO} and {REDOY} as the board's commands.
+
+#include "board/Game.h"
+
+#include <QChar>
+#include <QString>
+
+inline void playKeys(board::Game& game, const QString& script) {
+    const auto press = [&](qint16 ascii, qint16 keyCode) {
+        game.keyPress(ascii);
+        game.keyUp(keyCode);
+    };
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script[i] != u'{') {
+            const QChar c = script[i];
+            press(qint16(c.unicode()), qint16(c.toUpper().unicode()));
+            continue;
+        }
+        const qsizetype end = script.indexOf(u'}', i);
+        const QString name = script.mid(i + 1, end - i - 1);
+        i = end;
+        if (name == u"ENTER")
+            press(13, 13);
+        else if (name == u"ESC")
+            press(27, 27);
+        else if (name == u"LEFT")
+            game.keyUp(37);
+        else if (name == u"UP")
+            game.keyUp(38);
+        else if (name == u"RIGHT")
+            game.keyUp(39);
+        else if (name == u"DOWN")
+            game.keyUp(40);
+        else if (name == u"UNDO")
+            game.undo();
+        else if (name == u"REDO" || name == u"REDOY")
+            game.redo();
+        else
+            qFatal("playKeys: no key named %s", qPrintable(name));
+    }
+}
