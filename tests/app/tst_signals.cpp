@@ -1,12 +1,12 @@
 // SIGTERM, SIGINT and SIGHUP end the program as closing its windows does: the board closes, and
 // with it its buzzer sound.
 
-#include "../support/OwnGameBoard.h"
 #include "app/Signals.h"
 #include "board/frmTallyrun.h"
 #include "platform/media/MediaPlayer.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "support/OwnGameBoard.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,12 +2,12 @@
 // into the server's sink, a second key while it sounds adds nothing, the key plays again after the
 // end, and a missing file is silence. Skips itself when no test sound server is running.
 
-#include "../media/SinkRecorder.h"
-#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
 #include "platform/media/MediaPlayer.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "support/OwnGameBoard.h"
+#include "support/SinkRecorder.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,15 +1,15 @@
 // The board window: a fresh game as rendered, the keyboard command language replayed as key
 // sequences on the real window, the game clock on a replaceable time source, and a short real run.
 
-#include "../support/KeyScript.h"
-#include "../support/OwnGameBoard.h"
-#include "BoardReader.h"
 #include "board/frmTallyrun.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/TimeSource.h"
 #include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "support/BoardReader.h"
+#include "support/KeyScript.h"
+#include "support/OwnGameBoard.h"
 
 #include <QApplication>
 #include <QPointer>

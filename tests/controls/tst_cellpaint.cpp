@@ -2,7 +2,7 @@
 // pixel by pixel at the lights' centres, between the lights, at the corners of the lights' squares
 // (round lights leave them to the surface) and across the lights' edges (antialiased, yet sharp).
 
-#include "CellProbe.h"
+#include "support/CellProbe.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,7 +1,8 @@
 // The dot-matrix character cell as a host drives it: created by class identifier, set and read by
 // dispatch identifier and by name, loaded from and saved to the host's property store.
 
-#include "CellProbe.h"
+#include "support/CellProbe.h"
+#include "support/ErrorCodes.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -15,12 +16,6 @@ using platform::PropertyBag;
 namespace Dispatch = platform::Dispatch;
 
 namespace {
-
-constexpr int Ok = 0;
-constexpr int Overflow = 6;
-constexpr int SubscriptOutOfRange = 9;
-constexpr int TypeMismatch = 13;
-constexpr int NoSuchMember = 438;
 
 constexpr qint32 Red = 0x000000FF;
 constexpr qint32 Orange = 0x000080FF;

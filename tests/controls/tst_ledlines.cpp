@@ -1,7 +1,8 @@
 // The seven-segment digit as a host drives it: created by class identifier, set and read by
 // dispatch identifier and by name, loaded and saved, redrawn by UpdateLed.
 
-#include "CellProbe.h"
+#include "support/CellProbe.h"
+#include "support/ErrorCodes.h"
 
 #include <QTest>
 
@@ -11,11 +12,6 @@ using platform::PropertyBag;
 namespace Dispatch = platform::Dispatch;
 
 namespace {
-
-constexpr int Ok = 0;
-constexpr int Overflow = 6;
-constexpr int TypeMismatch = 13;
-constexpr int NoSuchMember = 438;
 
 constexpr qint32 Red = 0x000000FF;
 constexpr qint32 Green = 0x0000FF00;

@@ -2,14 +2,14 @@
 // from that display's picture, F11 in and out of full screen on it, a missing display, the mouse
 // pointer, a display that goes away; and the real program's --list-screens and --screen.
 
-#include "../board/BoardReader.h"
-#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
 #include "platform/gui/Colors.h"
 #include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "support/BoardReader.h"
+#include "support/OwnGameBoard.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

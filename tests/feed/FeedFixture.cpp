@@ -1,7 +1,7 @@
 #include "FeedFixture.h"
 
-#include "../support/GameKeys.h"
 #include "RawHttp.h"
+#include "support/GameKeys.h"
 
 #include <QJsonDocument>
 

@@ -4,7 +4,7 @@
 // Needs the sound server that scripts/test.sh starts (it names the sink in TALLYRUN_TEST_SINK);
 // without it the whole test is skipped.
 
-#include "SinkRecorder.h"
+#include "support/SinkRecorder.h"
 
 #include "platform/media/MediaPlayer.h"
 

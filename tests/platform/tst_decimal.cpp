@@ -3,6 +3,7 @@
 
 #include "platform/core/ControlError.h"
 #include "platform/core/Decimal.h"
+#include "support/ErrorCodes.h"
 
 #include <QTest>
 
@@ -14,8 +15,6 @@ using platform::Decimal;
 
 namespace {
 
-constexpr int Ok = 0;
-constexpr int Overflow = 6;
 constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
 constexpr qint64 MinUnits = std::numeric_limits<qint64>::min();
 

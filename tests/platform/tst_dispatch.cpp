@@ -10,6 +10,7 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/StandardControls.h"
 #include "platform/widgets/Twips.h"
+#include "support/ErrorCodes.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -25,12 +26,6 @@ using platform::VarType;
 namespace Dispatch = platform::Dispatch;
 
 namespace {
-
-constexpr int Ok = 0;
-constexpr int Overflow = 6;
-constexpr int SubscriptOutOfRange = 9;
-constexpr int TypeMismatch = 13;
-constexpr int NoSuchMember = 438;
 
 constexpr qint32 SmallId = 0x68030002;
 constexpr qint32 LooseId = 0x68030001;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ControlError.h"
 #include "platform/core/Numeric.h"
+#include "support/ErrorCodes.h"
 
 #include <QDate>
 #include <QTest>
@@ -13,10 +14,6 @@
 using platform::ControlError;
 
 namespace {
-
-constexpr int Ok = 0;
-constexpr int Overflow = 6;
-constexpr int TypeMismatch = 13;
 
 // Runs a conversion and gives its error code (0 when it succeeded) and its result.
 template <typename T> int attempt(const std::function<T()>& f, qint64* result) {

@@ -5,8 +5,6 @@
 // extension (xdotool), its window is grabbed from the screen and read like a spectator would, with
 // a board of the same size in this process telling where each light is.
 
-#include "../board/BoardReader.h"
-#include "../support/OwnGameBoard.h"
 #include "board/frmTallyrun.h"
 #include "platform/gui/Colors.h"
 #include "platform/widgets/StandardControls.h"
@@ -14,6 +12,8 @@
 #include "recovery/StateFile.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
+#include "support/BoardReader.h"
+#include "support/OwnGameBoard.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // The settings record and its persistence: defaults, names and text form of the stored values,
 // and what becomes of values that the program cannot use.
 
-#include "ScratchStore.h"
+#include "support/ScratchStore.h"
 
 #include "platform/core/SettingsStore.h"
 #include "settings/BoardSettings.h"

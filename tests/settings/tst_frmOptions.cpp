@@ -2,10 +2,6 @@
 // working copy against the settings file (OK, Cancel, Esc, the close button), the key capture, the
 // team-name size, the standard dialogs, and the board around the dialog.
 
-#include "../support/KeyScript.h"
-#include "../support/OwnGameBoard.h"
-#include "../support/WhenModal.h"
-#include "ScratchStore.h"
 #include "board/frmTallyrun.h"
 #include "platform/widgets/StandardControls.h"
 #include "platform/widgets/Twips.h"
@@ -13,6 +9,10 @@
 #include "settings/frmChooseKey.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
+#include "support/KeyScript.h"
+#include "support/OwnGameBoard.h"
+#include "support/ScratchStore.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QColorDialog>

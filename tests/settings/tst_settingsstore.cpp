@@ -1,7 +1,7 @@
 // The per-user settings store: text values by application, section and value name, kept in a real
 // settings file.
 
-#include "ScratchStore.h"
+#include "support/ScratchStore.h"
 
 #include "platform/core/SettingsStore.h"
 

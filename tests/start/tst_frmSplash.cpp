@@ -1,9 +1,6 @@
 // The start screen: its design, its load, the growth to the instructions, which clicks continue,
 // the options button, and its trips over the board (Esc and back, closed through the window system).
 
-#include "../settings/ScratchStore.h"
-#include "../support/OwnGameBoard.h"
-#include "../support/WhenModal.h"
 #include "assets/LightArt.h"
 #include "board/frmTallyrun.h"
 #include "platform/widgets/StandardControls.h"
@@ -12,6 +9,9 @@
 #include "settings/modGrabKeys.h"
 #include "start/InstructionsBox.h"
 #include "start/frmSplash.h"
+#include "support/OwnGameBoard.h"
+#include "support/ScratchStore.h"
+#include "support/WhenModal.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
