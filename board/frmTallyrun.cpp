@@ -94,7 +94,7 @@ void frmTallyrun::showChange(Game::Parts parts) {
     if (parts & Game::Period) DisplayNumber(NumberSide::Period);
     if (parts & Game::Bonus) showBonus();
     if (parts & Game::Possession) showPoss();
-    if (parts & Game::ClockTime) Sec2Clock(m_game.snapshot().timeLeft());
+    if (parts & Game::ClockTime) drawClock(m_game.shownClock());
     emit gameChanged();
 }
 
@@ -118,7 +118,10 @@ void frmTallyrun::DisplayNumber(NumberSide side) {
 }
 
 void frmTallyrun::Sec2Clock(Decimal seconds) {
-    const ClockFace face = clockFace(seconds);
+    drawClock(clockFace(seconds));
+}
+
+void frmTallyrun::drawClock(const ClockFace& face) {
     // The cells take only captions that differ from what they show, so a tick within the same
     // second (or tenth) repaints nothing.
     Shape2[0]->setFillColor(face.colon ? boardSettings().BorderColor : boardSettings().LEDBack);
@@ -184,7 +187,7 @@ void frmTallyrun::paintColours() {
         indicator->setBorderColor(s.LEDBack);
     showBonus();
     showPoss();
-    Sec2Clock(m_game.snapshot().timeLeft());
+    drawClock(m_game.shownClock());
 }
 
 // The bonus lights in the score colour, possession in the time colour; a dark indicator takes the

@@ -110,6 +110,8 @@ private:
     /// The settings as the board shows them: colours, texts, their layout sizes, the buzzer file.
     void applySettings();
     void paintColours();
+    /// The clock's cells and colon as the face gives them.
+    void drawClock(const ClockFace& face);
     void openBuzzer(const QString& file);
     void showBonus();
     void showPoss();
