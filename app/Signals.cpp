@@ -28,16 +28,20 @@ void onSignal(int signal) {
 
 } // namespace
 
-void endOnSignals() {
+SignalWatch* endOnSignals() {
+    auto* watch = new SignalWatch(qApp);
     int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return watch;
     g_signalWriteFd = fds[1];
 
-    auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [fd = fds[0]] {
+    auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, watch);
+    QObject::connect(notifier, &QSocketNotifier::activated, watch, [watch, fd = fds[0]] {
         char bytes[16];
-        while (::read(fd, bytes, sizeof bytes) > 0) {
-        }
+        ssize_t got = 0;
+        int signal = 0;
+        while ((got = ::read(fd, bytes, sizeof bytes)) > 0)
+            signal = bytes[got - 1];
+        emit watch->received(signal);
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
@@ -48,6 +52,7 @@ void endOnSignals() {
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+    return watch;
 }
 
 } // namespace app

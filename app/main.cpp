@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     if (commandLine.action == app::CommandLine::Action::Exit) return finish(commandLine);
 
     QApplication::setWindowIcon(app::appIcon());
-    app::endOnSignals();
+    app::SignalWatch* signalWatch = app::endOnSignals();
 
     const display::DisplayOptions& displayOptions = commandLine.options.display;
     if (displayOptions.listScreens) return display::printScreens();
@@ -95,7 +95,9 @@ int main(int argc, char* argv[]) {
         if (created) {
             boardWindow = new board::frmTallyrun(game, shared);
             boardWindow->setAttribute(Qt::WA_DeleteOnClose);
-            recovery::keepGameSafe(game);
+            // A signal ends the program, not the game: the next start brings it back.
+            QObject::connect(signalWatch, &app::SignalWatch::received, recovery::keepGameSafe(game),
+                             &recovery::GameKeeper::keepForNextStart);
             display::attachDisplay(*boardWindow, displayOptions);
         }
         boardWindow->show();

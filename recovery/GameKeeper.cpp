@@ -62,8 +62,12 @@ void GameKeeper::finish() {
     if (m_finished) return;
     m_finished = true;
     // The game may be half destroyed by now: the game is the last one it told of.
-    m_writer.put(serialise({m_latest.game, false, true}));
+    m_writer.put(serialise(m_keep ? m_latest : SavedGame{m_latest.game, false, true}));
     m_writer.flush();
+}
+
+void GameKeeper::keepForNextStart() {
+    m_keep = true;
 }
 
 GameKeeper* keepGameSafe(board::Game& game) {

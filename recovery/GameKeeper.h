@@ -28,8 +28,12 @@ public:
     GameKeeper(board::Game& game, const QString& path);
     ~GameKeeper() override;
 
-    /// Marks the game finished in the file and waits until that is written.
+    /// The end of the game: marks it finished in the file and waits until that is written. After
+    /// keepForNextStart() it writes the game unfinished instead.
     void finish();
+    /// The program is ending, but not because the operator ends the game (a signal from a logout,
+    /// a shutdown or a closed terminal): the game stays in the file for the next start.
+    void keepForNextStart();
 
     StateFileWriter& writer() { return m_writer; }
     /// Number of games handed to the writer so far.
@@ -44,6 +48,7 @@ private:
     SavedGame m_latest;                 ///< the last game the game told of
     qint64 m_timeWrittenMs = 0;         ///< the monotonic clock when a game was last handed over
     bool m_finished = false;
+    bool m_keep = false;
     int m_handedOver = 0;
 };
 

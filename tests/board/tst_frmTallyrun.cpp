@@ -927,10 +927,12 @@ void TestBoard::restoredGameIsDrawn() {
     QCOMPARE(b.Time[4].caption(), qint16(5));
     QCOMPARE(b.shpPossV->FillColor(), m_shared.BoardSettings.TimeColor);
     QCOMPARE(captionsText(b), QStringLiteral("11:55 H105 V7 P3 B-- N-*"));
-    // A fresh game again shows ten minutes.
-    m_board->game().newGame();
+    // Ctrl+N: a fresh game shows ten minutes; undone, the game comes back.
+    type(QStringLiteral("{NEWGAME}"));
     QCOMPARE(b.Time[1].caption(), qint16(1)); // 10:00
     QCOMPARE(captionsText(b), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+    type(QStringLiteral("{UNDO}"));
+    QCOMPARE(captionsText(b), QStringLiteral("11:55 H105 V7 P3 B-- N-*"));
 }
 
 #include "tst_frmTallyrun.moc"

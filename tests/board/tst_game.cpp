@@ -173,20 +173,14 @@ void TestGame::undoThenRedoGivesBackTheSameGame_data() {
                            << "~12";
     QTest::newRow("possession") << "n{LEFT}"
                                 << "";
-    QTest::newRow("fresh game") << "h=12{ENTER}~40{CTRLN}"
+    QTest::newRow("fresh game") << "h=12{ENTER}~40{NEWGAME}"
                                 << "~25";
 }
 
 void TestGame::undoThenRedoGivesBackTheSameGame() {
     QFETCH(QString, step);
     QFETCH(QString, after);
-    const qsizetype newGame = step.indexOf(QStringLiteral("{CTRLN}"));
-    if (newGame >= 0) {
-        play(step.left(newGame));
-        m_game->newGame();
-    } else {
-        play(step);
-    }
+    play(step);
     play(after);
     const GameSnapshot left = m_game->snapshot();
     m_game->undo();

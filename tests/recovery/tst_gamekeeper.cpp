@@ -52,6 +52,7 @@ private slots:
     void writesTheRunningClockAboutTwiceASecond();
     void bringsBackAnInterruptedGame();
     void normalEndGivesAFreshGameNextTime();
+    void gameKeptForNextStartComesBack();
     void unreadableFileGivesAFreshGame_data();
     void unreadableFileGivesAFreshGame();
     void unwritableFileIsReportedOnce();
@@ -200,6 +201,22 @@ void TestGameKeeper::normalEndGivesAFreshGameNextTime() {
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QCoreApplication::exec();
     QVERIFY(finishedOnDisk());
+}
+
+// A signal ends the program but not the game: the next start brings it back, the clock stopped.
+void TestGameKeeper::gameKeptForNextStartComesBack() {
+    openGame();
+    type("h=12\rv=4\rs");
+    m_time.mono += 2000;
+    m_game->tick();
+    m_keeper->keepForNextStart();
+    m_game.reset();
+    QVERIFY(!finishedOnDisk());
+    board::Game& b = openGame();
+    QVERIFY(!b.clockRunning());
+    QCOMPARE(b.state().HomeScore, qint16(12));
+    QCOMPARE(b.state().VisitorScore, qint16(4));
+    QCOMPARE(b.snapshot().timeLeft(), Decimal(598));
 }
 
 void TestGameKeeper::unreadableFileGivesAFreshGame_data() {

@@ -1,5 +1,6 @@
 // The real program killed mid-game (kill -9) with the clock running and with it stopped, started
-// again: the board shows the same game. Then a normal end, and the next start is a fresh game.
+// again: the board shows the same game; the same after SIGTERM, SIGINT and SIGHUP. Then a normal
+// end, and the next start is a fresh game.
 //
 // Runs on a real X server under a window manager: keys go to the program through the X test
 // extension (xdotool), its window is grabbed from the screen and read like a spectator would, with
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using platform::Decimal;
 
@@ -225,6 +228,22 @@ void TestKill::killedAndStartedAgain() {
     QVERIFY(m_program.waitForFinished(5000));
     start();
     QCOMPARE(readSettled(m_window).text(), stopped.text());
+
+    // Ended by a signal (a logout, a shutdown, a closed terminal): not the operator ending the game,
+    // so the next start brings it back.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const qint16 visitor = qint16(onDisk().game.VisitorScore + 1);
+        press(QStringLiteral("v plus 1 Return"));
+        waitForFile([&](const recovery::SavedGame& g) { return g.game.VisitorScore == visitor; },
+                    "the visitor's point is written");
+        const Reading before = readSettled(m_window);
+        QCOMPARE(::kill(pid_t(m_program.processId()), signal), 0);
+        QVERIFY(m_program.waitForFinished(10000));
+        QCOMPARE(m_program.exitCode(), 0);
+        QVERIFY(!onDisk().finished);
+        start();
+        QCOMPARE(readSettled(m_window).text(), before.text());
+    }
 
     // Closed normally: the next start is a fresh game.
     press(QStringLiteral("alt+F4"));

@@ -39,6 +39,8 @@ inline void playKeys(board::Game& game, const QString& script) {
             game.undo();
         else if (name == u"REDO" || name == u"REDOY")
             game.redo();
+        else if (name == u"NEWGAME")
+            game.newGame();
         else
             qFatal("playKeys: no key named %s", qPrintable(name));
     }

@@ -2,7 +2,7 @@
 
 // Keys for a test written as text: every character is typed as it is, and a name in braces is the
 // key of that name: {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN}, {F2}, {SHIFT}, and the
-// chords {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y.
+// chords {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y, {NEWGAME} Ctrl+N.
 
 #include <QKeyCombination>
 #include <QMap>
@@ -22,7 +22,8 @@ inline QTestEventList keys(const QString& script) {
                                                       {"SHIFT", Qt::Key_Shift},
                                                       {"UNDO", Qt::CTRL | Qt::Key_Z},
                                                       {"REDO", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
-                                                      {"REDOY", Qt::CTRL | Qt::Key_Y}};
+                                                      {"REDOY", Qt::CTRL | Qt::Key_Y},
+                                                      {"NEWGAME", Qt::CTRL | Qt::Key_N}};
     QTestEventList list;
     for (qsizetype i = 0; i < script.size(); ++i) {
         if (script[i] == u'{') {
