@@ -67,7 +67,13 @@ void GameKeeper::finish() {
 }
 
 GameKeeper* keepGameSafe(board::frmTallyrun& board) {
-    return new GameKeeper(board, defaultStateFilePath());
+    // Without the claim the board runs without keeping its game (the claim has said why).
+    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath());
+    if (!claim) return nullptr;
+    auto* keeper = new GameKeeper(board, claim->path());
+    // Held until the keeper has gone, after its last write.
+    claim.release()->setParent(keeper);
+    return keeper;
 }
 
 } // namespace recovery
