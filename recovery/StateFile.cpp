@@ -111,8 +111,8 @@ std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
         return nullptr;
     };
     if (path.isEmpty())
-        return refuse(QStringLiteral("there is no folder for the saved game (HOME is not set and "
-                                     "XDG_DATA_HOME is not an absolute path)"));
+        return refuse(QStringLiteral("there is no folder for the saved game (neither XDG_DATA_HOME nor "
+                                     "HOME is an absolute path)"));
     const QString folder = QFileInfo(path).absolutePath();
     if (!makePrivateFolder(folder)) return refuse(QStringLiteral("cannot make the folder %1").arg(folder));
     std::unique_ptr<StateFileClaim> claim(new StateFileClaim(path));
