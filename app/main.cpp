@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/CommandLine.h"
 #include "app/ControlLibrary.h"
+#include "app/DisplayCheck.h"
 #include "app/Signals.h"
 #include "app/StartupReport.h"
 #include "board/Game.h"
@@ -16,8 +17,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +51,21 @@ void preferPlainImageRequests() {
         qunsetenv("QT_XCB_NO_MITSHM");
 }
 
+QtMessageHandler g_messageHandler = nullptr;
+
+// A display that is named but does not answer shows only when Qt tries to open it, and Qt then ends
+// the program with an abort: while the application object is made, that becomes a message and a
+// plain failure.
+void failWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_messageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "tallyrun: cannot open a display to show the board on: %s\n",
+                 message.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,9 +78,17 @@ int main(int argc, char* argv[]) {
     if (const app::CommandLine early = app::readEarly(argumentsOf(argc, argv));
         early.action == app::CommandLine::Action::Exit)
         return finish(early);
+    if (const QString missing =
+            app::missingDisplay(argumentsOf(argc, argv), QProcessEnvironment::systemEnvironment());
+        !missing.isEmpty()) {
+        std::fprintf(stderr, "tallyrun: %s\n", missing.toLocal8Bit().constData());
+        return 1;
+    }
 
     preferPlainImageRequests();
+    g_messageHandler = qInstallMessageHandler(failWithoutDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_messageHandler);
     // The application object has taken Qt's own options out; what is left must all be ours.
     const app::CommandLine commandLine = app::readCommandLine(QApplication::arguments());
     if (commandLine.action == app::CommandLine::Action::Exit) return finish(commandLine);

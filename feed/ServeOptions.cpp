@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <optional>
+
 namespace feed {
 
 namespace {
@@ -20,10 +23,12 @@ void addServeOptions(QCommandLineParser& parser) {
         ServeName,
         QCoreApplication::translate("ServeOptions",
                                     "Serves the game as the board shows it to stream overlays, read-only, "
-                                    "over HTTP on ADDRESS:PORT, or on %1 when the value is left out "
-                                    "(pages /overlay.html, /state.json and /events).")
-            .arg(defaultValue()),
-        QStringLiteral("ADDRESS:PORT")));
+                                    "over HTTP on ADDRESS[:PORT] (a dotted IPv4 address, an IPv6 address "
+                                    "in brackets or localhost; port %2 unless given), or on %1 when the "
+                                    "value is left out (pages /overlay.html, /state.json and /events).")
+            .arg(defaultValue())
+            .arg(DefaultPort),
+        QStringLiteral("ADDRESS[:PORT]")));
 }
 
 QStringList withServeDefault(QStringList arguments) {
@@ -37,41 +42,77 @@ QStringList withServeDefault(QStringList arguments) {
     return arguments;
 }
 
+namespace {
+
+bool allDigits(const QString& text) {
+    return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Four decimal parts from 0 to 255 and nothing else: none of the short, hexadecimal, octal or
+// single-number forms that inet_aton and QHostAddress also take, which hide what is meant.
+bool isDottedDecimal(const QString& host) {
+    const QStringList parts = host.split(u'.');
+    return parts.size() == 4 && std::ranges::all_of(parts, [](const QString& part) {
+               return allDigits(part) && part.size() <= 3 && (part.size() == 1 || part.front() != u'0') &&
+                      part.toInt() <= 255;
+           });
+}
+
+} // namespace
+
 bool parseServeAddress(const QString& text, ServeOptions& options) {
-    const qsizetype colon = text.lastIndexOf(u':');
-    if (colon <= 0) return false;
-    QString host = text.left(colon);
-    const QString portText = text.mid(colon + 1);
-    const bool bracketed = host.startsWith(u'[') && host.endsWith(u']');
-    if (bracketed)
-        host = host.mid(1, host.size() - 2);
-    else if (host.contains(u':'))
-        return false; // an IPv6 address needs its brackets
-    bool portOk = false;
-    const uint port = portText.toUInt(&portOk);
-    if (!portOk || port < 1 || port > 65535 || portText.startsWith(u'+')) return false;
+    // The address ends at its closing bracket, or else at the first colon; a port may follow.
+    QString host = text;
+    std::optional<QString> portText;
+    const qsizetype hostEnd = text.startsWith(u'[') ? text.indexOf(u']') + 1 : text.indexOf(u':');
+    if (hostEnd > 0 && hostEnd < text.size()) {
+        if (text[hostEnd] != u':') return false;
+        host = text.left(hostEnd);
+        portText = text.mid(hostEnd + 1);
+    }
+    quint16 port = DefaultPort;
+    if (portText) {
+        const uint value = portText->toUInt();
+        if (!allDigits(*portText) || portText->size() > 5 || value < 1 || value > 65535) return false;
+        port = quint16(value);
+    }
     QHostAddress address;
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+    if (host.startsWith(u'[') && host.endsWith(u']')) {
+        const QString inner = host.mid(1, host.size() - 2);
+        if (!inner.contains(u':') || !address.setAddress(inner) ||
+            address.protocol() != QAbstractSocket::IPv6Protocol)
+            return false;
+    } else if (host.compare(u"localhost", Qt::CaseInsensitive) == 0) {
         address = QHostAddress(QHostAddress::LocalHost);
-    else if (!address.setAddress(host) ||
-             (bracketed != (address.protocol() == QAbstractSocket::IPv6Protocol)))
+    } else if (!isDottedDecimal(host) || !address.setAddress(host)) {
         return false;
+    }
     options.address = address;
-    options.port = quint16(port);
+    options.port = port;
     return true;
 }
 
 ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem) {
     ServeOptions options;
-    if (!parser.isSet(ServeName)) return options;
-    const QString value = parser.value(ServeName);
-    if (!parseServeAddress(value, options)) {
-        if (problem)
-            *problem = QCoreApplication::translate("ServeOptions",
-                                                   "--serve needs ADDRESS:PORT, such as %1; '%2' is not.")
-                           .arg(defaultValue(), value);
+    const QStringList values = parser.values(ServeName);
+    if (values.isEmpty()) return options;
+    const auto fail = [problem](const QString& why) {
+        if (problem) *problem = why;
         return ServeOptions{};
-    }
+    };
+    // Which one would be meant is anybody's guess.
+    if (values.size() > 1)
+        return fail(QCoreApplication::translate("ServeOptions", "--serve is given %1 times; give it once.")
+                        .arg(values.size()));
+    if (!parseServeAddress(values.first(), options))
+        return fail(QCoreApplication::translate(
+                        "ServeOptions",
+                        "--serve needs ADDRESS[:PORT], such as %1, [::1]:%2 or localhost: a dotted "
+                        "IPv4 address, an IPv6 address in brackets or localhost, and a port from 1 to "
+                        "65535 if any; '%3' is not one.")
+                        .arg(defaultValue())
+                        .arg(DefaultPort)
+                        .arg(values.first()));
     options.enabled = true;
     return options;
 }

@@ -20,19 +20,21 @@ struct ServeOptions {
     quint16 port = DefaultPort;
 };
 
-/// Declares --serve [ADDRESS:PORT].
+/// Declares --serve [ADDRESS[:PORT]].
 void addServeOptions(QCommandLineParser& parser);
 
 /// The parser knows options with a value and options without one, not both: a --serve that no value
 /// follows gets the default one here, before the arguments are parsed.
 QStringList withServeDefault(QStringList arguments);
 
-/// "ADDRESS:PORT" (an IPv6 address in brackets: "[::1]:8750"); "localhost" is the loopback address.
-/// Gives false and leaves `options` alone for anything else.
+/// "ADDRESS[:PORT]": a dotted IPv4 address of four decimal parts, an IPv6 address in brackets
+/// ("[::1]:8750") or "localhost" (the loopback address), then ":" and a port of digits from 1 to
+/// 65535, or nothing (DefaultPort). Gives false and leaves `options` alone for anything else.
 bool parseServeAddress(const QString& text, ServeOptions& options);
 
 /// Reads --serve back from a parser that has parsed the arguments. A value that is not an address and
-/// port gives the problem in `problem`, for the usage message, and the feed stays off.
+/// port, or --serve given more than once, gives the problem in `problem`, for the usage message,
+/// and the feed stays off.
 ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem);
 
 } // namespace feed

@@ -71,7 +71,13 @@ void GameKeeper::keepForNextStart() {
 }
 
 GameKeeper* keepGameSafe(board::Game& game) {
-    return new GameKeeper(game, defaultStateFilePath());
+    // Without the claim the game is not kept (the claim has said why).
+    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath());
+    if (!claim) return nullptr;
+    auto* keeper = new GameKeeper(game, claim->path());
+    // Held until the keeper has gone, after its last write.
+    claim.release()->setParent(keeper);
+    return keeper;
 }
 
 } // namespace recovery

@@ -52,7 +52,9 @@ private:
     int m_handedOver = 0;
 };
 
-/// The one call from the program's start-up: keeps the game in the default state file.
+/// The one call from the program's start-up: keeps the game in the default state file, claimed
+/// for this copy of the program (see StateFileClaim). Without the claim the game is not kept and
+/// nullptr is returned.
 GameKeeper* keepGameSafe(board::Game& game);
 
 } // namespace recovery

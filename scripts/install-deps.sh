@@ -19,6 +19,8 @@ packages=(
   xvfb xauth openbox pulseaudio pulseaudio-utils
   # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
   xdotool linux-perf
+  # load on every core while the whole suite runs, to find timing checks that depend on the scheduler
+  stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev

@@ -7,8 +7,9 @@
 namespace settings {
 
 bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys) {
-    if (key == keyCurrent) return true;
     const auto shows = [key](const auto& keys) { return std::ranges::find(keys, key) != keys.end(); };
+    if (shows(UndeliverableKeys)) return false;
+    if (key == keyCurrent) return true;
     return !shows(pendingKeys) && !shows(ReservedKeys);
 }
 

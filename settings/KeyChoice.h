@@ -11,13 +11,20 @@ namespace settings {
 
 using board::ReservedKeys;
 
+/// Character codes that a key press can give but the board's key sink never delivers as
+/// characters, so that a binding to one could never be used: Tab and Backtab (9) move the focus,
+/// Ctrl+Y (25) and Ctrl+Z (26) are the board's redo and undo. No binding may take them, not even
+/// one that holds such a code already.
+inline constexpr std::array<qint16, 3> UndeliverableKeys{9, 25, 26};
+
 /// The nine bindings as the options dialog shows them while it is open, one character code each.
 using PendingKeys = std::array<qint16, 9>;
 
 /// Whether the key with character code `key` may be chosen for an action whose saved binding is
 /// `keyCurrent`. The saved binding is always free for its own action; any other key is taken when
-/// one of the nine pending bindings shows it, or when the board keeps it for a fixed command. Codes
-/// are compared exactly, so "H" and "h" are different keys.
+/// one of the nine pending bindings shows it, or when the board keeps it for a fixed command. A key
+/// the board never receives as a character is never free. Codes are compared exactly, so "H" and
+/// "h" are different keys.
 bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys);
 
 /// How the options dialog shows the buzzer file: a path of up to 50 characters whole ("[No File

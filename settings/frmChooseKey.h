@@ -34,6 +34,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Tab and Backtab are keys like any other here (and refused): the dialog has no focus to move.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     /// True when the key press was a character key and went to Form_KeyPress.

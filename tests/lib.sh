@@ -12,13 +12,16 @@ wait_for() { # SECONDS COMMAND...
 }
 
 # Takes the program PID past its start screen: clicks the start screen (left of its frame, where a
-# click continues) until the board, a window titled "Tallyrun - ...", is shown. Fails after 20 s.
-to_board() { # PID
-  local pid=$1 deadline=$((SECONDS + 20)) splash
+# click continues) until the board, a window titled "Tallyrun - ...", is shown. Fails after SECONDS
+# (60 unless given: a program started on a busy machine, or first after a build, is slow to come up).
+# The start screen is raised before each click: the window manager may map a new window below the
+# one that had the keyboard last (another program's board), and the click would land there.
+to_board() { # PID [SECONDS]
+  local pid=$1 deadline=$((SECONDS + ${2:-60})) splash
   until xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - ' >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     splash=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun$' 2>/dev/null | head -n 1 || true)
-    [ -z "$splash" ] || xdotool mousemove --window "$splash" 3 100 click 1 >/dev/null 2>&1 || true
+    [ -z "$splash" ] || xdotool windowraise "$splash" mousemove --window "$splash" 3 100 click 1 >/dev/null 2>&1 || true
     sleep 0.2
   done
 }

@@ -14,6 +14,7 @@ int keyAscii(const QKeyEvent* event) {
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Shift+Tab
         return 9;
     default:
         break;

@@ -9,8 +9,8 @@ namespace platform {
 
 /// Key codes as the design's key handlers see them.
 
-/// The character code a key press delivers (Enter 13, Esc 27, Backspace 8, Tab 9, letters as typed,
-/// case included), or 0 when the key delivers no character (arrows, function keys, lone modifiers).
+/// The character code a key press delivers (Enter 13, Esc 27, Backspace 8, Tab and Backtab 9, letters as
+/// typed, case included), or 0 when the key delivers no character (arrows, function keys, lone modifiers).
 PLATFORM_WIDGETS_EXPORT int keyAscii(const QKeyEvent* event);
 
 /// The key code of a key press or release: letters as their upper-case codes, digits 48 to 57,

@@ -2,6 +2,7 @@
 // version without a display or settings, a usage error for anything unknown, Qt's own options).
 
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,8 @@ private slots:
     void programAnswersAndEnds_data();
     void programAnswersAndEnds();
     void qtOptionsStillWork();
+    void missingDisplay_data();
+    void missingDisplay();
 
 private:
     QString programPath() const {
@@ -163,6 +166,16 @@ void tst_CommandLine::programAnswersAndEnds_data() {
         << "Unknown option 'fullscren'.";
     QTest::newRow("stray argument") << QStringList{"game.txt"} << "offscreen" << app::UsageExitCode << ""
                                     << "Unexpected argument 'game.txt'.";
+    QTest::newRow("--serve with a space in the value")
+        << QStringList{"--serve", "127.0.0.1: 80"} << "offscreen" << app::UsageExitCode << ""
+        << "'127.0.0.1: 80' is not one.";
+    QTest::newRow("--serve given twice") << QStringList{"--serve", "127.0.0.1:80", "--serve", "127.0.0.1:81"}
+                                         << "offscreen" << app::UsageExitCode << ""
+                                         << "--serve is given 2 times";
+    QTest::newRow("no display") << QStringList{} << "" << 1 << ""
+                                << "tallyrun: there is no display to show the board on";
+    QTest::newRow("a display that does not answer") << QStringList{"-display", ":97"} << "" << 1 << ""
+                                                    << "tallyrun: cannot open a display to show the board on";
 }
 
 void tst_CommandLine::programAnswersAndEnds() {
@@ -218,6 +231,46 @@ void tst_CommandLine::qtOptionsStillWork() {
     QVERIFY(program.readAllStandardOutput().isEmpty());
     program.kill();
     program.waitForFinished();
+}
+
+// Whether the platform Qt would pick has a display to open, judged from the arguments and the
+// environment alone.
+void tst_CommandLine::missingDisplay_data() {
+    QTest::addColumn<QStringList>("arguments"); // after the program name
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+    QTest::newRow("DISPLAY") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << true;
+    QTest::newRow("-display") << QStringList{"-display", ":1"} << QStringList{} << false;
+    QTest::newRow("offscreen from the environment")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
+    QTest::newRow("--platform offscreen") << QStringList{"--platform", "offscreen"} << QStringList{} << false;
+    QTest::newRow("-platform wins over the environment")
+        << QStringList{"-platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+    QTest::newRow("xcb with options and DISPLAY")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:0"} << false;
+    QTest::newRow("a list where none has a display")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "XDG_RUNTIME_DIR=/nonexistent"}
+        << true;
+    QTest::newRow("Wayland socket missing")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=/nonexistent/wayland-7"} << true;
+    QTest::newRow("Wayland socket given by path")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=" + QCoreApplication::applicationFilePath()}
+        << false;
+}
+
+void tst_CommandLine::missingDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, missing);
+    QProcessEnvironment env;
+    for (const QString& entry : environment)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    const QString why = app::missingDisplay(QStringList{QStringLiteral("tallyrun")} + arguments, env);
+    QCOMPARE(!why.isEmpty(), missing);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

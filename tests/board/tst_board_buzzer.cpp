@@ -14,6 +14,12 @@
 
 using board::frmTallyrun;
 
+namespace {
+// Generous: the sound output has been seen to report the end of a stream more than a second late,
+// and later still on a busy machine.
+constexpr int BuzzerEndTimeout = 20000;
+} // namespace
+
 class TestBoardBuzzer : public QObject {
     Q_OBJECT
 
@@ -67,23 +73,22 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
     m_board->Form_KeyPress('b');
     QVERIFY(m_board->state().Buzzing);
     m_board->Form_KeyPress('b'); // while it sounds: neither restarted nor repeated
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
     recordFor(500);
     const SinkRecorder::Level first = m_recorder->level(start);
     QVERIFY2(first.rms > 0.1, qPrintable(QString::number(first.rms)));
-    // One sound of about a second and a half, not two.
-    QVERIFY2(first.extentMs() > 1200 && first.extentMs() < 2000,
-             qPrintable(QString::number(first.extentMs())));
+    // One sound of about a second and a half, not two: the loud part of the recording, which
+    // the gaps a busy machine leaves in the stream do not lengthen.
+    QVERIFY2(first.loudMs > 1200 && first.loudMs < 2000, qPrintable(QString::number(first.loudMs)));
 
     const qint64 again = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
     QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
     recordFor(500);
     const SinkRecorder::Level second = m_recorder->level(again);
     QVERIFY(second.rms > 0.1);
-    QVERIFY2(second.extentMs() > 1200 && second.extentMs() < 2000,
-             qPrintable(QString::number(second.extentMs())));
+    QVERIFY2(second.loudMs > 1200 && second.loudMs < 2000, qPrintable(QString::number(second.loudMs)));
 }
 
 void TestBoardBuzzer::clockRunningOutSounds() {
@@ -94,7 +99,7 @@ void TestBoardBuzzer::clockRunningOutSounds() {
         m_board->Form_KeyPress(c);
     QTRY_VERIFY_WITH_TIMEOUT(!m_board->clockRunning(), 10000);
     QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
     recordFor(300);
     const SinkRecorder::Level level = m_recorder->level(start);
     QVERIFY2(level.rms > 0.1, qPrintable(QString::number(level.rms)));
@@ -109,11 +114,11 @@ void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
     // The options dialog (here one that changes nothing) closes and reopens the file while it plays.
     m_shared.ShowOptionsModal = [](QWidget*) {};
     m_board->Form_KeyPress('o');
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     m_board->Form_KeyPress('b');
     QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
 }
 
 void TestBoardBuzzer::missingFileIsSilent() {

@@ -14,11 +14,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# One request over bash's own TCP; prints the whole response.
+# One request over bash's own TCP; prints the whole response. The program closes the connection
+# when it has answered, so the time limit only matters when it never does; on a busy machine an
+# answer has been seen to take seconds.
 request() { # METHOD PATH
   exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
   printf '%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" "$2" >&3
-  timeout 5 cat <&3
+  timeout 30 cat <&3
   exec 3<&-
 }
 state() { request GET /state.json 2>/dev/null | tail -n 1; }
@@ -37,7 +39,7 @@ first=$!
 serving() { state | grep -q '"version"'; }
 # The feed starts with the board, past the start screen.
 to_board "$first" || fail "no board: $(cat "$work/first.err")"
-wait_for 20 serving || fail "no /state.json from the program: $(cat "$work/first.err")"
+wait_for 60 serving || fail "no /state.json from the program: $(cat "$work/first.err")"
 state | grep -q '"home":{"name":"Home","score":0}' || fail "fresh game: $(state)"
 
 # Keys typed into the board window, as an operator would.
@@ -50,7 +52,7 @@ xdotool key Return
 xdotool type --delay 30 'p=2'
 xdotool key Return
 scored() { state | grep -q '"home":{"name":"Home","score":2}.*"period":2.*"visitor":{"name":"Visitor","score":15}'; }
-wait_for 5 scored || fail "after keys: $(state)"
+wait_for 30 scored || fail "after keys: $(state)"
 
 # Refusals from the real program.
 request DELETE /state.json | head -n 1 | grep -q '^HTTP/1.1 405 ' || fail "DELETE not refused"
@@ -63,7 +65,7 @@ second=$!
 said() { grep -q "cannot listen on 127.0.0.1:$port" "$work/second.err"; }
 # Past its start screen to the board, where the feed starts.
 to_board "$second" || fail "the second board is not shown: $(cat "$work/second.err")"
-wait_for 20 said || fail "no message for the port in use: $(cat "$work/second.err")"
+wait_for 60 said || fail "no message for the port in use: $(cat "$work/second.err")"
 kill -0 "$second" 2>/dev/null || fail "the second program ended"
 # The first program still serves its game.
 scored || fail "the first feed changed: $(state)"

@@ -161,7 +161,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{{"--serve", "[127.0.0.1]:8750"}, true, false, "", 0},
                     ServeCase{{"--serve", "example.org:80"}, true, false, "", 0},
                     ServeCase{{"--serve", "1.2.3.4.5:80"}, true, false, "", 0},
-                    ServeCase{{"--", "--serve"}, true, false, "", 0}));
+                    ServeCase{{"--", "--serve"}, true, false, "", 0},
+                    // The port may be left out.
+                    ServeCase{{"--serve", "192.168.1.20"}, true, true, "192.168.1.20", 8750},
+                    ServeCase{{"--serve", "localhost"}, true, true, "127.0.0.1", 8750},
+                    ServeCase{{"--serve", "[::1]"}, true, true, "::1", 8750},
+                    // Only four decimal parts: no short, hexadecimal, octal or single-number forms.
+                    ServeCase{{"--serve", "127.1:"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.1:80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "0x7f.1:"}, true, false, "", 0},
+                    ServeCase{{"--serve", "0x7f.0.0.1:80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "2130706433:"}, true, false, "", 0},
+                    ServeCase{{"--serve", "2130706433"}, true, false, "", 0},
+                    ServeCase{{"--serve", "0177.0.0.1:80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "256.0.0.1:80"}, true, false, "", 0},
+                    // Nothing but digits in the port, nothing around the value.
+                    ServeCase{{"--serve", "127.0.0.1: 80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:80 "}, true, false, "", 0},
+                    ServeCase{{"--serve", " 127.0.0.1:80"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:80:81"}, true, false, "", 0},
+                    ServeCase{{"--serve", "127.0.0.1:0x50"}, true, false, "", 0},
+                    ServeCase{{"--serve", "[::1]:"}, true, false, "", 0},
+                    ServeCase{{"--serve", "[::1]8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "[::1"}, true, false, "", 0},
+                    // Given twice, with or without values.
+                    ServeCase{{"--serve", "127.0.0.1:80", "--serve", "127.0.0.1:81"}, true, false, "", 0},
+                    ServeCase{{"--serve", "--serve"}, true, false, "", 0}));
 
 TEST(ServeOption, ProblemNamesTheValue) {
     bool parsed = false;
@@ -169,6 +194,8 @@ TEST(ServeOption, ProblemNamesTheValue) {
     serveOf({QStringLiteral("--serve"), QStringLiteral("nowhere")}, &parsed, &problem);
     EXPECT_TRUE(problem.contains(QStringLiteral("'nowhere'")));
     EXPECT_TRUE(problem.contains(QStringLiteral("127.0.0.1:8750")));
+    serveOf({QStringLiteral("--serve"), QStringLiteral("--serve=localhost")}, &parsed, &problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("given 2 times"))) << problem.toStdString();
 }
 
 int main(int argc, char** argv) {

@@ -28,9 +28,12 @@ using platform::MediaPlayer;
 
 namespace {
 
-// The generated buzzer's horn lasts 1.5 s. A recording of it may come out a little shorter (its
-// edges are counted in 10 ms blocks against a threshold) or, when the server had to catch up,
-// stretched by gaps; a sound that lost its end is shorter by about 100 ms.
+// The generated buzzer's horn lasts 1.5 s. Its length is measured from the recorded samples as the
+// sum of the loud 10 ms blocks, so that the gaps a busy machine leaves in a stream (the server
+// plays silence while the player catches up) do not count: from first to last sound the horn may
+// spread well past two seconds under load. The sum may come out a little shorter (the edges are
+// counted against a threshold; a sound that lost its end is shorter by about 100 ms) or a little
+// longer (a block that a gap cuts in two counts whole).
 constexpr qint64 BuzzerMs = 1500;
 constexpr qint64 ShorterBy = 60;
 constexpr qint64 LongerBy = 250;
@@ -46,8 +49,8 @@ QString buzzerPath() {
 // Why a recording is not the whole horn played once at full level; empty if it is.
 QString notTheWholeHorn(const SinkRecorder::Level& level) {
     if (level.loudMs < BuzzerMs - ShorterBy) return QStringLiteral("only %1 ms of sound").arg(level.loudMs);
-    if (level.extentMs() > BuzzerMs + LongerBy)
-        return QStringLiteral("sound spread over %1 ms").arg(level.extentMs());
+    if (level.loudMs > BuzzerMs + LongerBy)
+        return QStringLiteral("%1 ms of sound: more than the horn once").arg(level.loudMs);
     if (level.peak < 0.5 || level.rms < 0.2)
         return QStringLiteral("too quiet: peak %1, RMS %2").arg(level.peak).arg(level.rms);
     return {};
@@ -229,7 +232,8 @@ void TestMediaPlayer::secondPlayWhilePlayingIsIgnored() {
     player.Command(QStringLiteral("Open"));
     const qint64 mark = m_recorder->recordedMs();
     player.Command(QStringLiteral("Play"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->level(mark).loudMs >= 300, 10000);
+    // Far enough in that starting again would add more sound than a horn's measuring slack.
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->level(mark).loudMs >= 2 * LongerBy, 10000);
     player.Command(QStringLiteral("Play"));
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, DoneTimeout);
@@ -255,13 +259,15 @@ void TestMediaPlayer::prevWhilePlayingStartsOver() {
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, DoneTimeout);
     QCOMPARE(done.at(0).at(0).toInt(), int(MediaPlayer::Played));
     QVERIFY(recordFor(500));
-    // What had played before "Prev", then the whole sound once more.
+    // What had played before "Prev", then the whole sound once more. The recording lags the sink,
+    // and "Prev" reaches the sink a little after it is given, so more than playedBeforePrev may
+    // have played before the start again: at most all but the end of one horn.
     const SinkRecorder::Level level = m_recorder->level(mark);
     report("started over", level);
-    QVERIFY2(
-        level.loudMs >= playedBeforePrev + BuzzerMs - ShorterBy,
-        qPrintable(QStringLiteral("%1 ms, %2 ms before Prev").arg(level.extentMs()).arg(playedBeforePrev)));
-    QVERIFY(level.extentMs() <= playedBeforePrev + BuzzerMs + LongerBy);
+    const QString played =
+        QStringLiteral("%1 ms of sound, %2 ms before Prev").arg(level.loudMs).arg(playedBeforePrev);
+    QVERIFY2(level.loudMs >= playedBeforePrev + BuzzerMs - ShorterBy, qPrintable(played));
+    QVERIFY2(level.loudMs <= 2 * BuzzerMs + LongerBy, qPrintable(played));
     QCOMPARE(done.count(), 1);
 }
 

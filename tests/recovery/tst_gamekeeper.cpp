@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +58,7 @@ private slots:
     void unreadableFileGivesAFreshGame();
     void unwritableFileIsReportedOnce();
     void folderRemovedWhileRunningIsMadeAgain();
+    void secondCopyLeavesTheFirstCopysGameAlone();
 
 private:
     board::Game& openGame();
@@ -272,6 +274,37 @@ void TestGameKeeper::folderRemovedWhileRunningIsMadeAgain() {
     type("h=2\r");
     QCOMPARE(onDisk().game.HomeScore, qint16(2));
     QCOMPARE(warnings.count(), 0);
+}
+
+// Two copies of the program on one state file: the second keeps no game, so the first copy's game
+// is neither brought back, nor overwritten, nor marked finished by it.
+void TestGameKeeper::secondCopyLeavesTheFirstCopysGameAlone() {
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));
+    m_path = recovery::defaultStateFilePath();
+
+    m_game = std::make_unique<board::Game>(m_settings);
+    m_keeper = recovery::keepGameSafe(*m_game);
+    QVERIFY(m_keeper);
+    type("h=12\rs");
+    QCOMPARE(onDisk().game.HomeScore, qint16(12));
+
+    {
+        WarningCounter warnings(QStringLiteral("another copy of the program"));
+        board::Game second(m_settings);
+        QVERIFY(!recovery::keepGameSafe(second));
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(second.snapshot(), board::GameSnapshot{});
+        for (char c : QByteArray("h=3\r"))
+            second.keyPress(c);
+    } // the second copy's game ends: a normal end for it
+
+    // The first copy's game as it left it: still running, not finished.
+    const SavedGame saved = onDisk();
+    QCOMPARE(saved.game.HomeScore, qint16(12));
+    QVERIFY(saved.clockRunning);
+    QVERIFY(!saved.finished);
 }
 
 QTEST_GUILESS_MAIN(TestGameKeeper)

@@ -462,6 +462,9 @@ void TestOptions::keyCapture_data() {
                                           << "H";
         *row("Esc after a refusal returns nothing") << "cmdHome" << home << "v{ESC}" << toButton << "RC"
                                                     << "h";
+        *row("keys the board never receives as characters, then a free key")
+            << "cmdHome" << home << "{TAB}{BACKTAB}x" << toButton << "RRC"
+            << "x";
         *row("keys without a character")
             << "cmdHome" << home << "{LEFT}{F2}{SHIFT}{ESC}" << toButton << "---C"
             << "h";

@@ -52,6 +52,11 @@ void TestKeyChoice::keyIsFree_data() {
     row("reserved key that is the saved binding", FirstRun, '+', '+', true);
     row("upper-case O is not reserved", FirstRun, 'h', 'O', true);
     row("a control character", FirstRun, 'h', 8, true);
+    // Keys the board never receives as characters.
+    row("Tab and Backtab", FirstRun, 'h', 9, false);
+    row("Ctrl+Y, the board's redo", FirstRun, 'h', 25, false);
+    row("Ctrl+Z, the board's undo", FirstRun, 'h', 26, false);
+    row("Tab that is the saved binding", FirstRun, 9, 9, false);
 }
 
 void TestKeyChoice::keyIsFree() {

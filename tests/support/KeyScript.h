@@ -1,8 +1,8 @@
 #pragma once
 
 // Keys for a test written as text: every character is typed as it is, and a name in braces is the
-// key of that name: {ENTER}, {ESC}, {BS}, {TAB}, {LEFT}, {UP}, {RIGHT}, {DOWN}, {F2}, {SHIFT}, and the
-// chords {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y, {NEWGAME} Ctrl+N.
+// key of that name: {ENTER}, {ESC}, {BS}, {TAB}, {BACKTAB} (Shift+Tab), {LEFT}, {UP}, {RIGHT}, {DOWN}, {F2},
+// {SHIFT}, and the chords {UNDO} Ctrl+Z, {REDO} Ctrl+Shift+Z, {REDOY} Ctrl+Y, {NEWGAME} Ctrl+N.
 
 #include <QKeyCombination>
 #include <QMap>
@@ -14,6 +14,7 @@ inline QTestEventList keys(const QString& script) {
                                                       {"ESC", Qt::Key_Escape},
                                                       {"BS", Qt::Key_Backspace},
                                                       {"TAB", Qt::Key_Tab},
+                                                      {"BACKTAB", Qt::SHIFT | Qt::Key_Backtab},
                                                       {"LEFT", Qt::Key_Left},
                                                       {"UP", Qt::Key_Up},
                                                       {"RIGHT", Qt::Key_Right},
