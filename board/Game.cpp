@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <tuple>
+
 namespace board {
 
 using platform::Decimal;
@@ -95,7 +97,12 @@ void Game::keyPress(qint16 c) {
     // Compared in this order; the first match acts, which settles every clash between bindings
     // and fixed keys.
     const auto& s = m_settings;
-    const GameState entryBefore = m_state;
+    // The text is only ever added to or cleared, so its length tells whether it changed; a copy of
+    // it would cost a copy of a text that may be a million digits long at every key.
+    const auto entryNow = [this] {
+        return std::tuple(m_state.EntryMode, m_state.EntryOp, m_state.EntryText.size());
+    };
+    const auto entryBefore = entryNow();
     if (c == s.BonusKey) {
         m_state.EntryMode = EntryMode::Bonus;
     } else if (c == s.PossKey) {
@@ -134,9 +141,7 @@ void Game::keyPress(qint16 c) {
     } else if ((c >= '0' && c <= '9') || c == FixedKey::Period) {
         m_state.EntryText.append(QChar(char16_t(c)));
     }
-    if (m_state.EntryMode != entryBefore.EntryMode || m_state.EntryOp != entryBefore.EntryOp ||
-        m_state.EntryText != entryBefore.EntryText)
-        emit entryChanged();
+    if (entryNow() != entryBefore) emit entryChanged();
 }
 
 void Game::clearEntry() {
