@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createDesign();
     /// True when the key press was a character key and went to Form_KeyPress.
     bool takeCharacterKey(QKeyEvent* event);
 
