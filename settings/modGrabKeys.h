@@ -11,8 +11,8 @@ namespace settings {
 /// through which the options dialog and the key capture dialog pass a key choice. The windows ask
 /// for one another by their signals, which the program's start-up connects.
 ///
-/// The program's start-up owns the one instance and hands it to every window it creates; no window
-/// reaches it any other way.
+/// The program's start-up owns the one instance and hands it to the game and to every window that
+/// reads or changes the settings; no window reaches it any other way.
 struct modGrabKeys {
     /// The settings record: filled by LoadSettings, replaced by the options dialog's OK.
     BoardSettingsRecord BoardSettings;

@@ -60,7 +60,7 @@ QString systemName() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Design and load
+// Load (the controls are made in frmSplashDesign.cpp)
 
 frmSplash::frmSplash(settings::modGrabKeys& shared, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_shared(shared) {
