@@ -66,6 +66,71 @@ void failWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const
     std::_Exit(1);
 }
 
+// The program's windows and the ways between them. The start screen, the board and the options
+// dialog ask for one another by their signals; the connections are all made here. A window shown
+// over another is modal and has closed again when the signal that asked for it returns, so every
+// such connection is direct.
+class Windows {
+public:
+    Windows(settings::modGrabKeys& shared, board::Game& game, const app::CommandLineOptions& options,
+            app::SignalWatch* signalWatch)
+        : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch) {}
+
+    /// The program's first window: the start screen on its own, which loads the settings.
+    void showFirstStartScreen() { startScreen(nullptr)->ShowFirst(); }
+
+private:
+    /// A start screen over `owner` (none at the start), connected like every start screen.
+    start::frmSplash* startScreen(QWidget* owner) {
+        auto* splash = new start::frmSplash(m_shared, owner);
+        QObject::connect(
+            splash, &start::frmSplash::optionsWanted, splash, [this, splash] { showOptions(splash); },
+            Qt::DirectConnection);
+        QObject::connect(
+            splash, &start::frmSplash::boardWanted, splash, [this] { showBoard(); }, Qt::DirectConnection);
+        return splash;
+    }
+
+    /// The options dialog: created over the window that asks for it, gone again when it closes.
+    void showOptions(QWidget* owner) {
+        settings::frmOptions options(m_shared, owner);
+        options.exec();
+    }
+
+    /// The board lives from its first showing to the end of the program; closing it ends the
+    /// program. Later calls bring the one board back.
+    void showBoard() {
+        const bool created = !m_board;
+        if (created) {
+            m_board = new board::frmTallyrun(m_game);
+            m_board->setAttribute(Qt::WA_DeleteOnClose);
+            board::frmTallyrun* window = m_board;
+            QObject::connect(
+                window, &board::frmTallyrun::optionsWanted, window, [this, window] { showOptions(window); },
+                Qt::DirectConnection);
+            // Esc on the board brings a start screen, loaded afresh, back over it.
+            QObject::connect(
+                window, &board::frmTallyrun::startScreenWanted, window,
+                [this, window] { startScreen(window)->ShowModal(); }, Qt::DirectConnection);
+            // A signal ends the program, not the game: the next start brings it back.
+            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game))
+                QObject::connect(m_signalWatch, &app::SignalWatch::received, keeper,
+                                 &recovery::GameKeeper::keepForNextStart);
+            display::attachDisplay(*m_board, m_options.display);
+        }
+        m_board->show();
+        m_board->activateWindow();
+        if (created) app::reportStartup(*m_board);
+        if (created) feed::serveGame(m_game, m_options.serve);
+    }
+
+    settings::modGrabKeys& m_shared;
+    board::Game& m_game;
+    const app::CommandLineOptions& m_options;
+    app::SignalWatch* m_signalWatch;
+    QPointer<board::frmTallyrun> m_board;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -104,36 +169,12 @@ int main(int argc, char* argv[]) {
 
     if (!app::controlLibraryReady()) return 1;
 
-    // The options dialog: created over the window that asks for it, gone again when it closes.
-    shared.ShowOptionsModal = [&](QWidget* owner) {
-        settings::frmOptions options(shared, owner);
-        options.exec();
-    };
-
     // The one game of the run, with the keys of the shared settings record. The board window, the
     // state file and the feed are its views.
     board::Game game(shared.BoardSettings);
 
-    // The board lives from its first showing to the end of the program; closing it ends the program.
-    QPointer<board::frmTallyrun> boardWindow;
-    shared.ShowBoard = [&] {
-        const bool created = !boardWindow;
-        if (created) {
-            boardWindow = new board::frmTallyrun(game, shared);
-            boardWindow->setAttribute(Qt::WA_DeleteOnClose);
-            // A signal ends the program, not the game: the next start brings it back.
-            QObject::connect(signalWatch, &app::SignalWatch::received, recovery::keepGameSafe(game),
-                             &recovery::GameKeeper::keepForNextStart);
-            display::attachDisplay(*boardWindow, displayOptions);
-        }
-        boardWindow->show();
-        boardWindow->activateWindow();
-        if (created) app::reportStartup(*boardWindow);
-        if (created) feed::serveGame(game, commandLine.options.serve);
-    };
-    // The start screen comes first and loads the settings; Esc on the board brings it back, modally.
-    shared.ShowStartScreenModal = [&](QWidget* owner) { start::frmSplash::ShowModal(shared, owner); };
-    start::frmSplash::ShowFirst(shared);
+    Windows windows(shared, game, commandLine.options, signalWatch);
+    windows.showFirstStartScreen();
     app::reportStartScreen();
     return app.exec();
 }

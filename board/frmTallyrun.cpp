@@ -4,10 +4,11 @@
 #include "NumberDisplay.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/widgets/StandardControls.h"
-#include "settings/modGrabKeys.h"
+#include "settings/BoardSettings.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -16,8 +17,7 @@ namespace board {
 using platform::Decimal;
 using MediaCommand = platform::MediaPlayer::MediaCommand;
 
-frmTallyrun::frmTallyrun(Game& game, settings::modGrabKeys& shared, QWidget* parent)
-    : platform::Form(parent), m_game(game), m_shared(shared) {
+frmTallyrun::frmTallyrun(Game& game, QWidget* parent) : platform::Form(parent), m_game(game) {
     createDesign();
     connect(txtKeys, &platform::TextBox::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(txtKeys, &platform::TextBox::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
@@ -259,20 +259,20 @@ void frmTallyrun::toggleFullScreen() {
 void frmTallyrun::showOptions() {
     // Without an options dialog the key does nothing at all; nor while the dialog is already open
     // over the board.
-    if (!m_shared.ShowOptionsModal || m_optionsOpen) return;
+    if (!isSignalConnected(QMetaMethod::fromSignal(&frmTallyrun::optionsWanted)) || m_optionsOpen) return;
     m_game.setKeepKeyFocus(false);
     {
         const QScopedValueRollback open(m_optionsOpen, true);
-        m_shared.ShowOptionsModal(this);
+        emit optionsWanted();
     }
     UpdateFormColors();
     takeKeysBack();
 }
 
 void frmTallyrun::showStartScreen() {
-    if (!m_shared.ShowStartScreenModal) return;
+    if (!isSignalConnected(QMetaMethod::fromSignal(&frmTallyrun::startScreenWanted))) return;
     m_game.setKeepKeyFocus(false);
-    m_shared.ShowStartScreenModal(this);
+    emit startScreenWanted();
     takeKeysBack();
 }
 

@@ -19,9 +19,8 @@ class TextBox;
 } // namespace platform
 
 namespace settings {
-struct modGrabKeys;
 struct BoardSettingsRecord;
-} // namespace settings
+}
 
 namespace board {
 
@@ -32,13 +31,14 @@ namespace board {
 /// Form_KeyUp), keeps the keys for itself through the hidden key sink txtKeys and plays the buzzer
 /// when the game asks for it. Its controls and their design geometry are created by the constructor.
 ///
-/// The game and the shared state (the settings record, the ways to open the options dialog and the
-/// start screen) are handed in and must outlive the board.
+/// The options key and Esc ask for the windows shown over the board (optionsWanted,
+/// startScreenWanted); whoever connects them shows the window and returns when it has closed. The
+/// game is handed in and must outlive the board.
 class frmTallyrun : public platform::Form {
     Q_OBJECT
 
 public:
-    frmTallyrun(Game& game, settings::modGrabKeys& shared, QWidget* parent = nullptr);
+    explicit frmTallyrun(Game& game, QWidget* parent = nullptr);
     ~frmTallyrun() override;
 
     // Display operations.
@@ -91,6 +91,14 @@ signals:
     /// The board has drawn a change of the game or of the settings applied to it: once for each
     /// key, tick or dialog that changed something.
     void gameChanged();
+    /// The options key: the options dialog is to be shown over the board, modally, and to have
+    /// closed again (OK or Cancel) when the emission returns, so connect it directly. Unconnected, the
+    /// key does nothing at all; while the dialog is open it is not emitted again. The board applies
+    /// the settings and takes the keys back afterwards.
+    void optionsWanted();
+    /// Esc: the start screen is to be shown over the board, modally, and to have closed again when
+    /// the emission returns (connect it directly). Unconnected, the key does nothing at all.
+    void startScreenWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,7 +130,6 @@ private:
     void takeKeysBack();
 
     Game& m_game;
-    settings::modGrabKeys& m_shared;
     layout::modStretch::Snapshot m_layout;
     bool m_optionsOpen = false;
 };

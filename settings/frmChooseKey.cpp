@@ -1,6 +1,5 @@
 #include "frmChooseKey.h"
 
-#include "DialogDesign.h"
 #include "StandardDialogs.h"
 #include "modGrabKeys.h"
 #include "platform/widgets/Keys.h"
@@ -14,26 +13,7 @@ namespace settings {
 
 frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
     : QDialog(parent), m_shared(shared), m_pendingKeys(pendingKeys) {
-    setObjectName(QStringLiteral("frmChooseKey"));
-    setUpDialog(*this, QStringLiteral("Choose Key"), 4680, 2625);
-
-    lblChoose = makeLabel(this, QStringLiteral("lblChoose"), {120, 120, 4335, 855},
-                          QStringLiteral("Times New Roman"), 18);
-    lblChoose->setWordWrap(true);
-    lblChoose->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    lblUsed = makeLabel(this, QStringLiteral("lblUsed"), {53, 1080, 4575, 855}, QStringLiteral("Arial"), 18);
-    lblUsed->setText(QStringLiteral("This key is already in use, please choose another."));
-    lblUsed->setWordWrap(true);
-    lblUsed->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette red = lblUsed->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblUsed->setPalette(red);
-    lblUsed->hide();
-
-    cmdCancel =
-        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), {1733, 2160, 1215, 375});
-    cmdCancel->setDefault(true);
+    createDesign();
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The button passes every character key on, so that a key counts wherever the focus is.
     cmdCancel->installEventFilter(this);

@@ -38,6 +38,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void createDesign();
     /// True when the key press was a character key and went to Form_KeyPress.
     bool takeCharacterKey(QKeyEvent* event);
 

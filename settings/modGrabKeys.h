@@ -5,18 +5,14 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
-class QWidget;
-
 namespace settings {
 
-/// The state the program's windows share for the whole run: the settings record, the fields through
-/// which the options dialog and the key capture dialog pass a key choice, and the ways to open the
-/// windows that are shown over another one.
+/// The state the program's windows share for the whole run: the settings record and the fields
+/// through which the options dialog and the key capture dialog pass a key choice. The windows ask
+/// for one another by their signals, which the program's start-up connects.
 ///
-/// The program's start-up owns the one instance and hands it to every window it creates; no window
-/// reaches it any other way.
+/// The program's start-up owns the one instance and hands it to the game and to every window that
+/// reads or changes the settings; no window reaches it any other way.
 struct modGrabKeys {
     /// The settings record: filled by LoadSettings, replaced by the options dialog's OK.
     BoardSettingsRecord BoardSettings;
@@ -26,15 +22,6 @@ struct modGrabKeys {
     QString KeyAction;
     qint16 KeyCurrent = 0;
     qint16 ChosenKey = 0;
-
-    /// Shows the board, creating it on first use; later calls bring the one board back.
-    /// Empty: there is no board to show.
-    std::function<void()> ShowBoard;
-    /// Shows the options dialog modally over `owner` and returns when it has closed (OK or Cancel).
-    /// Empty: there is no options dialog, and asking for it does nothing.
-    std::function<void(QWidget* owner)> ShowOptionsModal;
-    /// Shows the start screen modally over `owner` and returns when it has closed. Empty: nothing.
-    std::function<void(QWidget* owner)> ShowStartScreenModal;
 };
 
 } // namespace settings

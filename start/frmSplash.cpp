@@ -2,6 +2,7 @@
 
 #include "InstructionsBox.h"
 #include "assets/LightArt.h"
+#include "platform/widgets/Builders.h"
 #include "platform/widgets/StandardControls.h"
 #include "platform/widgets/Twips.h"
 #include "settings/BoardSettings.h"
@@ -20,8 +21,6 @@
 
 namespace start {
 
-using platform::Label;
-using platform::pixelRect;
 using platform::pixels;
 
 // ---------------------------------------------------------------------------------------------
@@ -61,29 +60,7 @@ QString systemName() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Design and load
-
-namespace {
-
-Label* makeLabel(QWidget* parent, const QRectF& g, const QString& caption, int alignment) {
-    auto* l = new Label(parent);
-    l->Move(g.x(), g.y(), g.width(), g.height());
-    l->setCaption(caption);
-    l->setAlignment(alignment);
-    l->setBackStyle(Label::Transparent);
-    l->setForeColor(0);
-    return l;
-}
-
-Label* makeSerifLabel(QWidget* parent, const QRectF& g, const QString& caption, double points,
-                      int alignment) {
-    Label* l = makeLabel(parent, g, caption, alignment);
-    l->setFontName(QStringLiteral("Times New Roman"));
-    l->setFontSize(points);
-    return l;
-}
-
-} // namespace
+// Load (the controls are made in frmSplashDesign.cpp)
 
 frmSplash::frmSplash(settings::modGrabKeys& shared, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_shared(shared) {
@@ -93,59 +70,6 @@ frmSplash::frmSplash(settings::modGrabKeys& shared, QWidget* parent)
     connect(picLogo, &platform::PictureBox::Click, this, [this] { GoScore(); });
     connect(tmrResize, &QTimer::timeout, this, [this] { tmrResize_Timer(); });
     Form_Load();
-}
-
-void frmSplash::createDesign() {
-    setWindowTitle(QStringLiteral("Tallyrun"));
-    setFixedWidth(pixels(DesignWidth));
-
-    // The frame first, so that the logo, the buttons and the text box lie above it.
-    frameSplash = new QGroupBox(this);
-    frameSplash->setObjectName(QStringLiteral("frameSplash"));
-    frameSplash->setFocusPolicy(Qt::NoFocus);
-    // An etched line along the frame's own edges: the style's group box would leave room for a title.
-    frameSplash->setStyleSheet(QStringLiteral(
-        "QGroupBox#frameSplash { border: 2px groove palette(mid); margin: 0px; padding: 0px; }"));
-
-    lblName = makeSerifLabel(frameSplash, QRectF(653, 240, 4935, 735), QStringLiteral("Tallyrun"), 27.75,
-                             Label::Center);
-    lblClick = makeLabel(frameSplash, QRectF(2520, 960, 1335, 255), QStringLiteral("Click to continue."),
-                         Label::LeftJustify);
-    lblSystem =
-        makeSerifLabel(frameSplash, QRectF(4200, 960, 1455, 375), systemName(), 15.75, Label::RightJustify);
-    lblVersion =
-        makeSerifLabel(frameSplash, QRectF(3480, 1440, 2175, 375), QString(), 15.75, Label::RightJustify);
-
-    picLogo = new platform::PictureBox(this);
-    picLogo->Move(720, 1080, 1890, 1890);
-    picLogo->setFocusPolicy(Qt::NoFocus);
-    picLogo->setBackColor(platform::fromQColor(palette().color(QPalette::Window)));
-    picLogo->setAccessibleName(QStringLiteral("Tallyrun logo"));
-
-    cmdInstr = new QPushButton(QStringLiteral("&Instructions"), this);
-    cmdInstr->setGeometry(pixelRect(QRectF(3120, 2160, 1215, 375)));
-    cmdOptions = new QPushButton(QStringLiteral("&Options"), this);
-    cmdOptions->setGeometry(pixelRect(QRectF(4680, 2160, 1215, 375)));
-
-    txtInstr = new InstructionsText(this);
-    txtInstr->setGeometry(pixelRect(QRectF(240, 3240, 5775, 2295)));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(qRound(platform::pointsToPixels(9.75)));
-    txtInstr->setFont(font);
-    txtInstr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtInstr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtInstr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // The text is rebuilt from the bindings whenever the window loads, so edits would only be lost.
-    txtInstr->setReadOnly(true);
-    txtInstr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtInstr->setAccessibleName(QStringLiteral("Instructions"));
-
-    setTabOrder(cmdInstr, cmdOptions);
-    setTabOrder(cmdOptions, txtInstr);
-
-    tmrResize = new QTimer(this);
-    tmrResize->setInterval(10);
-    tmrResize->setTimerType(Qt::PreciseTimer);
 }
 
 void frmSplash::Form_Load() {
@@ -189,7 +113,7 @@ void frmSplash::setWindowHeight(double twips) {
     m_heightTwips = float(twips);
     resize(width(), pixels(m_heightTwips));
     // The frame runs down the window, a margin short of its bottom.
-    frameSplash->setGeometry(pixelRect(QRectF(FrameMargin, 0, 6000, WindowHeight() - FrameMargin)));
+    platform::place(*frameSplash, QRectF(FrameMargin, 0, 6000, WindowHeight() - FrameMargin));
 }
 
 void frmSplash::cmdInstr_Click() {
@@ -210,7 +134,7 @@ void frmSplash::tmrResize_Timer() {
 // Options and continue
 
 void frmSplash::cmdOptions_Click() {
-    if (m_shared.ShowOptionsModal) m_shared.ShowOptionsModal(this);
+    emit optionsWanted();
     InstructionsBox();
 }
 
@@ -222,7 +146,7 @@ void frmSplash::mouseReleaseEvent(QMouseEvent* event) {
 void frmSplash::GoScore() {
     if (m_unloaded) return;
     close();
-    if (m_shared.ShowBoard) m_shared.ShowBoard();
+    emit boardWanted();
 }
 
 void frmSplash::closeEvent(QCloseEvent* event) {
@@ -234,21 +158,20 @@ void frmSplash::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Showing the window
 
-frmSplash* frmSplash::ShowFirst(settings::modGrabKeys& shared) {
-    auto* splash = new frmSplash(shared);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-    return splash;
+void frmSplash::ShowFirst() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    show();
 }
 
-void frmSplash::ShowModal(settings::modGrabKeys& shared, QWidget* owner) {
-    QPointer<frmSplash> splash = new frmSplash(shared, owner);
-    splash->setWindowModality(Qt::ApplicationModal);
+void frmSplash::ShowModal() {
+    const QPointer<frmSplash> self = this;
+    const QPointer<QWidget> owner = parentWidget();
+    setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    connect(splash, &frmSplash::unloaded, &loop, &QEventLoop::quit);
-    splash->show();
+    connect(this, &frmSplash::unloaded, &loop, &QEventLoop::quit);
+    show();
     loop.exec();
-    delete splash;
+    delete self;
     if (owner) owner->activateWindow();
 }
 

@@ -39,9 +39,10 @@ private:
 ///
 /// Each instance is one load of the window: the constructor sizes and centres it, shows the version,
 /// loads the settings into the shared state and builds the instructions. A click on the window, its
-/// frame, a label or the logo continues (GoScore): the window closes and the board is shown through
-/// the shared state. The window has no command that ends the program; closing it through the window
-/// system closes it like GoScore, without showing the board.
+/// frame, a label or the logo continues (GoScore): the window closes and asks for the board
+/// (boardWanted). The Options button asks for the options dialog (optionsWanted) and shows the
+/// bindings as the dialog left them. The window has no command that ends the program; closing it
+/// through the window system closes it like GoScore, without asking for the board.
 class frmSplash : public QWidget {
     Q_OBJECT
 
@@ -53,13 +54,14 @@ public:
 
     explicit frmSplash(settings::modGrabKeys& shared, QWidget* parent = nullptr);
 
-    /// The program's first window: a start screen shown on its own; it deletes itself when closed.
-    static frmSplash* ShowFirst(settings::modGrabKeys& shared);
-    /// A start screen loaded afresh, shown modally over `owner`; returns when it has closed, with
-    /// `owner` active again.
-    static void ShowModal(settings::modGrabKeys& shared, QWidget* owner);
+    /// Shows the start screen as the program's first window, on its own; it deletes itself when
+    /// closed.
+    void ShowFirst();
+    /// Shows the start screen modally over its parent, the window that asked for it; returns when it
+    /// has closed, with the parent active again. The start screen is deleted by then.
+    void ShowModal();
 
-    /// Closes the start screen and shows the board.
+    /// Closes the start screen and asks for the board.
     void GoScore();
     /// Rebuilds the text of txtInstr from the current key bindings.
     void InstructionsBox();
@@ -83,6 +85,11 @@ public:
 signals:
     /// The window has closed, by GoScore or through the window system.
     void unloaded();
+    /// The operator continues to the board: the window has closed and the board is to be shown.
+    void boardWanted();
+    /// The Options button: the options dialog is to be shown over this window, modally, and to have
+    /// closed again when the emission returns (connect it directly).
+    void optionsWanted();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -57,7 +57,6 @@ void TestBoardBuzzer::init() {
 
 void TestBoardBuzzer::cleanup() {
     m_board.reset();
-    m_shared.ShowOptionsModal = nullptr;
 }
 
 qint64 TestBoardBuzzer::recordFor(qint64 ms) {
@@ -112,7 +111,7 @@ void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
     m_board->Form_KeyPress('b');
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isPlaying(), 10000);
     // The options dialog (here one that changes nothing) closes and reopens the file while it plays.
-    m_shared.ShowOptionsModal = [](QWidget*) {};
+    connect(m_board.get(), &frmTallyrun::optionsWanted, this, [] {});
     m_board->Form_KeyPress('o');
     QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);

@@ -99,8 +99,6 @@ private:
 
 void TestBoard::init() {
     m_shared.BoardSettings = settings::defaultSettings();
-    m_shared.ShowOptionsModal = nullptr;
-    m_shared.ShowStartScreenModal = nullptr;
     m_time = FakeTime();
     platform::setTimeSource(&m_time);
 }
@@ -538,13 +536,13 @@ void TestBoard::optionsAndStartScreenKeys() {
     int options = 0;
     int start = 0;
     bool keepWhileOpen = true;
-    m_shared.ShowOptionsModal = [&](QWidget*) {
+    showBoard();
+    auto optionsShown = connect(m_board.get(), &frmTallyrun::optionsWanted, this, [&] {
         ++options;
         keepWhileOpen = m_board->state().KeepKeyFocus;
         m_shared.BoardSettings.TitleText = QStringLiteral("Changed");
-    };
-    m_shared.ShowStartScreenModal = [&](QWidget*) { ++start; };
-    showBoard();
+    });
+    auto startShown = connect(m_board.get(), &frmTallyrun::startScreenWanted, this, [&] { ++start; });
     type(QStringLiteral("u{UP}n{LEFT}h+12o"));
     QCOMPARE(options, 1);
     QVERIFY(!keepWhileOpen);
@@ -556,13 +554,13 @@ void TestBoard::optionsAndStartScreenKeys() {
     QCOMPARE(m_board->state().EntryMode, board::EntryMode::Home);
     type(QStringLiteral("{ESC}"));
     QCOMPARE(start, 1);
-    // Without an options dialog or a start screen installed, the two keys do nothing at all.
-    m_shared.ShowOptionsModal = nullptr;
-    m_shared.ShowStartScreenModal = nullptr;
+    // Without an options dialog or a start screen connected, the two keys do nothing at all.
+    disconnect(optionsShown);
+    disconnect(startShown);
     type(QStringLiteral("u{UP}o{ESC}"));
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B** N--"));
     QVERIFY(m_board->state().KeepKeyFocus);
-    m_shared.ShowOptionsModal = [&](QWidget*) { ++options; };
+    connect(m_board.get(), &frmTallyrun::optionsWanted, this, [&] { ++options; });
     // "O" is not "o"; a bonus key on "o" takes the key from the options.
     m_shared.BoardSettings.BonusKey = 'o';
     type(QStringLiteral("Oo"));

@@ -125,6 +125,8 @@ private:
     QString chooseKey(const QString& buttonName, const QString& script, bool toButton = false);
     /// Saves a record of changed settings as a run before this one would have.
     void storeChangedSettings();
+    /// Shows the options dialog over the board whenever the board asks for it, as the program does.
+    void showOptionsOver(board::frmTallyrun& board);
 
     ScratchStore m_store;
     modGrabKeys m_shared;
@@ -163,6 +165,16 @@ QString TestOptions::chooseKey(const QString& buttonName, const QString& script,
     if (!button) return QStringLiteral("no button %1").arg(buttonName);
     button->click();
     return states;
+}
+
+void TestOptions::showOptionsOver(board::frmTallyrun& board) {
+    connect(
+        &board, &board::frmTallyrun::optionsWanted, this,
+        [this, &board] {
+            frmOptions options(m_shared, &board, m_answers.dialogs());
+            options.exec();
+        },
+        Qt::DirectConnection);
 }
 
 void TestOptions::storeChangedSettings() {
@@ -659,11 +671,8 @@ void TestOptions::changesReachTheBoardAndSurviveRestart() {
     if (QGuiApplication::platformName() == u"offscreen")
         QSKIP("the board gets its keys back from the window manager; run on a real X server");
     m_answers.color = QColor(0, 0, 255);
-    m_shared.ShowOptionsModal = [this](QWidget* owner) {
-        frmOptions options(m_shared, owner, m_answers.dialogs());
-        options.exec();
-    };
     OwnGameBoard board(m_shared);
+    showOptionsOver(board);
     board.show();
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));
@@ -710,12 +719,9 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     if (QGuiApplication::platformName() == u"offscreen")
         QSKIP("the board gets its keys back from the window manager; run on a real X server");
     int shown = 0;
-    m_shared.ShowOptionsModal = [&](QWidget* owner) {
-        ++shown;
-        frmOptions options(m_shared, owner, m_answers.dialogs());
-        options.exec();
-    };
     OwnGameBoard board(m_shared);
+    connect(&board, &board::frmTallyrun::optionsWanted, this, [&] { ++shown; });
+    showOptionsOver(board);
     board.show();
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board, WindowManagerTimeout));

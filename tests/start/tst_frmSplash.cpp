@@ -44,6 +44,17 @@ bool waitUntilGrown(frmSplash& s) {
            QTest::qWaitFor([&] { return s.height() == platform::pixels(s.WindowHeight()); }, 5000);
 }
 
+// Esc on the board brings a start screen, loaded afresh, back over it, as the program connects the
+// two; `boardWanted` runs when that start screen asks for the board.
+void startScreenOnEsc(board::frmTallyrun& board, settings::modGrabKeys& shared,
+                      const std::function<void()>& boardWanted) {
+    QObject::connect(&board, &board::frmTallyrun::startScreenWanted, &board, [&board, &shared, boardWanted] {
+        auto* splash = new frmSplash(shared, &board);
+        QObject::connect(splash, &frmSplash::boardWanted, splash, boardWanted);
+        splash->ShowModal();
+    });
+}
+
 // Runs `inside` while the start screen is shown modally over the board after Esc, then makes sure the
 // start screen closes again (by `inside` or, failing that, here), so the modal wait always ends.
 void withStartScreenOverBoard(board::frmTallyrun& board, const std::function<void(frmSplash&)>& inside) {
@@ -340,8 +351,8 @@ void tst_frmSplash::clicks() {
     QFETCH(bool, continues);
     settings::modGrabKeys shared;
     int boards = 0;
-    shared.ShowBoard = [&] { ++boards; };
     frmSplash splash(shared);
+    QObject::connect(&splash, &frmSplash::boardWanted, &splash, [&] { ++boards; });
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     if (open) {
@@ -357,12 +368,14 @@ void tst_frmSplash::clicks() {
 void tst_frmSplash::focusAndAccessKeys() {
     settings::modGrabKeys shared;
     int options = 0;
-    shared.ShowOptionsModal = [&](QWidget* owner) {
+    frmSplash splash(shared);
+    connect(&splash, &frmSplash::optionsWanted, this, [&] {
         ++options;
+        // Asked for by a window, which the dialog is to be shown over.
+        const auto* owner = qobject_cast<QWidget*>(sender());
         QVERIFY(owner);
         shared.BoardSettings.HomeKey = 'H';
-    };
-    frmSplash splash(shared);
+    });
     splash.show();
     QVERIFY(QTest::qWaitForWindowActive(&splash));
     QCOMPARE(QApplication::focusWidget(), splash.cmdInstr);
@@ -415,12 +428,11 @@ void tst_frmSplash::logoIsSharp() {
 // meanwhile; a click returns to the same board, whose clock ran on, and the key sink has the keys.
 void tst_frmSplash::escFromBoardAndBack() {
     settings::modGrabKeys shared{settings::defaultSettings()};
-    shared.ShowStartScreenModal = [&](QWidget* owner) { frmSplash::ShowModal(shared, owner); };
     OwnGameBoard board(shared);
-    shared.ShowBoard = [&] {
+    startScreenOnEsc(board, shared, [&] {
         board.show();
         board.activateWindow();
-    };
+    });
     board.show();
     QVERIFY(QTest::qWaitForWindowActive(&board));
     QTRY_COMPARE(QApplication::focusWidget(), board.txtKeys);
@@ -469,10 +481,9 @@ void tst_frmSplash::escFromBoardAndBack() {
 // click would.
 void tst_frmSplash::windowSystemCloseOverBoard() {
     settings::modGrabKeys shared{settings::defaultSettings()};
-    shared.ShowStartScreenModal = [&](QWidget* owner) { frmSplash::ShowModal(shared, owner); };
     int boards = 0;
-    shared.ShowBoard = [&] { ++boards; };
     OwnGameBoard board(shared);
+    startScreenOnEsc(board, shared, [&] { ++boards; });
     board.show();
     QVERIFY(QTest::qWaitForWindowActive(&board));
     typeInto(board.txtKeys, QStringLiteral("v=9\r"));
@@ -498,8 +509,9 @@ void tst_frmSplash::windowSystemCloseOverBoard() {
 void tst_frmSplash::windowSystemCloseAtStart() {
     settings::modGrabKeys shared;
     int boards = 0;
-    shared.ShowBoard = [&] { ++boards; };
-    QPointer<frmSplash> splash = frmSplash::ShowFirst(shared);
+    QPointer<frmSplash> splash = new frmSplash(shared);
+    QObject::connect(splash, &frmSplash::boardWanted, splash, [&] { ++boards; });
+    splash->ShowFirst();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     splash->windowHandle()->close();
     QTRY_VERIFY(!splash);

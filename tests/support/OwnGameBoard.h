@@ -20,5 +20,5 @@ struct GameHolder {
 class OwnGameBoard : private testsupport::GameHolder, public board::frmTallyrun {
 public:
     explicit OwnGameBoard(settings::modGrabKeys& shared, QWidget* parent = nullptr)
-        : GameHolder(shared.BoardSettings), frmTallyrun(m_ownGame, shared, parent) {}
+        : GameHolder(shared.BoardSettings), frmTallyrun(m_ownGame, parent) {}
 };

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     settings::modGrabKeys shared{settings::defaultSettings()};
 
     board::Game game(shared.BoardSettings);
-    board::frmTallyrun board(game, shared);
+    board::frmTallyrun board(game);
     board.show();
     for (const QString& a : args) {
         const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(a);
