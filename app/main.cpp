@@ -140,11 +140,11 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral(TALLYRUN_APP_ID));
 
     // --help and --version need neither a display nor the settings.
-    if (const app::CommandLine early = app::readEarly(argumentsOf(argc, argv));
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (const app::CommandLine early = app::readEarly(arguments);
         early.action == app::CommandLine::Action::Exit)
         return finish(early);
-    if (const QString missing =
-            app::missingDisplay(argumentsOf(argc, argv), QProcessEnvironment::systemEnvironment());
+    if (const QString missing = app::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
         !missing.isEmpty()) {
         std::fprintf(stderr, "tallyrun: %s\n", missing.toLocal8Bit().constData());
         return 1;

@@ -300,12 +300,7 @@ void Game::tick() {
 }
 
 void Game::resetClock() {
-    change([this] {
-        m_clockTimer->stop();
-        m_state.UsedBefore = Decimal(0);
-        m_state.RunElapsed = Decimal(0);
-        showTime(Decimal(m_state.ClockSetting));
-    });
+    setClock(m_state.ClockSetting);
 }
 
 void Game::setClock(qint16 setting) {

@@ -121,7 +121,9 @@ private:
     void clearEntry();
     void startStopClock();
     void stopClock();
+    /// Stops the clock at its setting again.
     void resetClock();
+    /// Stops the clock and sets it to `setting` whole seconds, none of them used.
     void setClock(qint16 setting);
     void showTime(platform::Decimal seconds);
     /// Puts a game in place; the clock's part only while the clock stands.

@@ -10,12 +10,7 @@
 namespace settings {
 
 using board::ReservedKeys;
-
-/// Character codes that a key press can give but the board's key sink never delivers as
-/// characters, so that a binding to one could never be used: Tab and Backtab (9) move the focus,
-/// Ctrl+Y (25) and Ctrl+Z (26) are the board's redo and undo. No binding may take them, not even
-/// one that holds such a code already.
-inline constexpr std::array<qint16, 3> UndeliverableKeys{9, 25, 26};
+using board::UndeliverableKeys;
 
 /// The nine bindings as the options dialog shows them while it is open, one character code each.
 using PendingKeys = std::array<qint16, 9>;
