@@ -35,4 +35,8 @@ void reportStartScreen() {
     qCInfo(lcStartup).noquote() << "start screen shown";
 }
 
+void reportStartScreenClosed() {
+    qCInfo(lcStartup).noquote() << "start screen closed";
+}
+
 } // namespace app

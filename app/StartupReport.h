@@ -13,4 +13,8 @@ void reportStartup(const QWidget& board);
 /// Logs, under the same category, that the program's first window, the start screen, is shown.
 void reportStartScreen();
 
+/// Logs, under the same category, that the first start screen has taken a request to close. The
+/// start-up test tells by it a close request the program missed from a key that never reached it.
+void reportStartScreenClosed();
+
 } // namespace app

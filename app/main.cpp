@@ -77,7 +77,12 @@ public:
         : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch) {}
 
     /// The program's first window: the start screen on its own, which loads the settings.
-    void showFirstStartScreen() { startScreen(nullptr)->ShowFirst(); }
+    void showFirstStartScreen() {
+        start::frmSplash* splash = startScreen(nullptr);
+        QObject::connect(splash, &start::frmSplash::unloaded, splash, &app::reportStartScreenClosed);
+        splash->ShowFirst();
+        app::reportStartScreen();
+    }
 
 private:
     /// A start screen over `owner` (none at the start), connected like every start screen.
@@ -175,6 +180,5 @@ int main(int argc, char* argv[]) {
 
     Windows windows(shared, game, commandLine.options, signalWatch);
     windows.showFirstStartScreen();
-    app::reportStartScreen();
     return app.exec();
 }

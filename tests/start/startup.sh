@@ -8,7 +8,14 @@ set -uo pipefail
 program=$1
 scenario=$2
 
-fail() { echo "startup.sh: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+fail() {
+  echo "startup.sh: $*" >&2
+  sed 's/^/  program: /' "$log" >&2
+  kill "$pid" 2>/dev/null
+  exit 1
+}
 
 # Polls for a visible window whose title matches, for up to ten seconds; prints its id.
 find_window() {
@@ -33,7 +40,8 @@ expect_clean_end() {
   [ "$rc" -eq 0 ] || fail "the program ended with $rc after $1"
 }
 
-"$program" &
+# The program logs when its start screen takes a close request (tallyrun.startup).
+QT_LOGGING_RULES="tallyrun.startup.info=true" "$program" 2>"$log" &
 pid=$!
 splash=$(find_window '^Tallyrun$') || fail "no start screen"
 [ -z "$(xdotool search --onlyvisible --name '^Tallyrun - ' 2>/dev/null)" ] || fail "a board before the start screen"
@@ -41,7 +49,20 @@ xdotool windowactivate --sync "$splash" || fail "the start screen cannot be acti
 
 case $scenario in
 close)
-  xdotool key --clearmodifiers alt+F4
+  # Alt+F4 is the window manager's key: it asks the program to close the active window. A key
+  # that reaches the window manager while it is still busy activating the window can be lost on
+  # the way, so the key is pressed again (as a user would) until the program has the request, up
+  # to three times. Once the program has it, it must end.
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$splash" key --clearmodifiers alt+F4 2>/dev/null
+    for _ in $(seq 60); do
+      grep -q "start screen closed" "$log" && break 2
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.05
+    done
+    echo "startup.sh: the close request did not arrive within 3 s; pressing Alt+F4 again" >&2
+  done
+  grep -q "start screen closed" "$log" || fail "the start screen never took a close request"
   expect_clean_end "Alt+F4 on the start screen"
   ;;
 continue)
