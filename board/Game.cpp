@@ -2,6 +2,7 @@
 
 #include "Entry.h"
 #include "FixedKeys.h"
+#include "FoulRules.h"
 #include "GameClock.h"
 #include "settings/BoardSettings.h"
 
@@ -82,6 +83,10 @@ Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
     parts.setFlag(Period, a.PeriodNumber != b.PeriodNumber);
     parts.setFlag(Bonus, a.Bonus != b.Bonus);
     parts.setFlag(Possession, a.Poss != b.Poss);
+    parts.setFlag(TeamFoulCounts,
+                  a.Fouls.HomeFouls != b.Fouls.HomeFouls || a.Fouls.VisitorFouls != b.Fouls.VisitorFouls);
+    parts.setFlag(Timeouts, a.Fouls.HomeTimeoutsTaken != b.Fouls.HomeTimeoutsTaken ||
+                                a.Fouls.VisitorTimeoutsTaken != b.Fouls.VisitorTimeoutsTaken);
     parts.setFlag(ClockRunning, before.running != after.running);
     // A running clock uses time at every tick; that is a change once the time shown changes.
     const bool standing = !before.running && !after.running;
@@ -127,6 +132,10 @@ void Game::keyPress(qint16 c) {
         m_state.EntryMode = EntryMode::Visitor;
     } else if (c == s.BuzzerKey) {
         Buzzer();
+    } else if (s.Fouls.FoulsOn && c == s.Fouls.FoulKey) {
+        m_state.EntryMode = EntryMode::Foul;
+    } else if (s.Fouls.TimeoutsOn && c == s.Fouls.TimeoutKey) {
+        m_state.EntryMode = EntryMode::Timeout;
     } else if (c == FixedKey::Plus) {
         m_state.EntryOp = EntryOp::Plus;
     } else if (c == FixedKey::Minus) {
@@ -160,7 +169,12 @@ void Game::carryOutEntry() {
         return;
     }
     const auto apply = [&](qint16 GameState::*field, qint16 hi) {
-        change([&] { m_state.*field = limitTo(DoCalc(m_state.*field, m_state.EntryOp, x), 0, hi); });
+        change([&] {
+            const qint16 periodBefore = m_state.PeriodNumber;
+            m_state.*field = limitTo(DoCalc(m_state.*field, m_state.EntryOp, x), 0, hi);
+            // In the same step, so that one undo brings back the period with its fouls.
+            foulRules::periodChanged(m_state, periodBefore, m_settings.Fouls);
+        });
     };
     switch (m_state.EntryMode) {
     case EntryMode::Home:
@@ -185,6 +199,37 @@ void Game::keyUp(qint16 k) {
     };
     indicator(EntryMode::Bonus, m_settings.BonusKey, &GameState::Bonus, true);
     indicator(EntryMode::Poss, m_settings.PossKey, &GameState::Poss, false);
+    // The arrow after the foul or timeout key counts once and ends the entry, so that a second
+    // arrow cannot add a second foul by mistake.
+    const auto& fouls = m_settings.Fouls;
+    const bool counting = (m_state.EntryMode == EntryMode::Foul && !isSameKey(k, fouls.FoulKey)) ||
+                          (m_state.EntryMode == EntryMode::Timeout && !isSameKey(k, fouls.TimeoutKey));
+    if (!counting || (k != ArrowLeft && k != ArrowRight)) return;
+    countFor(k == ArrowLeft ? TeamSide::Home : TeamSide::Visitor);
+    clearEntry();
+    emit entryChanged();
+}
+
+void Game::countFor(TeamSide side) {
+    const auto& s = m_settings.Fouls;
+    // With an operator and a number typed, the count is worked out as a score is; else one more.
+    const bool typed = m_state.EntryOp != EntryOp::None && !m_state.EntryText.isEmpty();
+    const auto typedCount = [&](qint16 now, qint16 hi) {
+        return limitTo(DoCalc(now, m_state.EntryOp, EntryNumber::read(m_state.EntryText)), 0, hi);
+    };
+    if (m_state.EntryMode == EntryMode::Foul) {
+        const qint16 now = m_state.Fouls.fouls(side);
+        const qint16 count = typed ? typedCount(now, settings::MostFouls) : qint16(now + 1);
+        change([&] { foulRules::setFouls(m_state, side, count, s); });
+        return;
+    }
+    const qint16 left = foulRules::timeoutsLeft(m_state.Fouls, side, s);
+    if (!typed && left == 0) {
+        emit refused();
+        return;
+    }
+    const qint16 newLeft = typed ? typedCount(left, settings::MostTimeouts) : qint16(left - 1);
+    change([&] { m_state.Fouls.timeoutsTaken(side) = qint16(s.Timeouts - newLeft); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +277,7 @@ void Game::putGame(const GameSnapshot& game) {
     m_state.PeriodNumber = game.PeriodNumber;
     m_state.Bonus = game.Bonus;
     m_state.Poss = game.Poss;
+    m_state.Fouls = game.Fouls;
     if (game.clockDiffers(snapshot()) && !clockRunning()) {
         m_state.ClockSetting = game.ClockSetting;
         m_state.UsedBefore = game.ClockUsed;

@@ -42,6 +42,10 @@ public:
         ClockRunning = 1 << 6,
         /// The settings the board shows the game with: colours, texts, keys, the buzzer file.
         Settings = 1 << 7,
+        /// Either team's fouls.
+        TeamFoulCounts = 1 << 8,
+        /// Either team's timeouts taken.
+        Timeouts = 1 << 9,
     };
     Q_DECLARE_FLAGS(Parts, Part)
     Q_FLAG(Parts)
@@ -52,7 +56,7 @@ public:
     // Input: the keyboard command language, as the board receives it.
     /// A character key: command keys, operators, digits, Enter and space.
     void keyPress(qint16 keyAscii);
-    /// A released key: the arrows after the bonus or possession key.
+    /// A released key: the arrows after the bonus, possession, foul or timeout key.
     void keyUp(qint16 keyCode);
     /// One tick of the clock timer: measures the run, shows the time, ends the period at zero.
     void tick();
@@ -99,6 +103,9 @@ signals:
     void entryChanged();
     /// The buzzer is to sound now.
     void buzzerRequested();
+    /// A key asked for what the game cannot do (a timeout for a team that has none left); the
+    /// board beeps.
+    void refused();
     /// The operator asks for the options dialog ("o") or the start screen (Esc).
     void optionsRequested();
     void startScreenRequested();
@@ -118,6 +125,9 @@ private:
     static Parts partsBetween(const Seen& before, const Seen& after);
 
     void carryOutEntry();
+    /// The arrow after the foul or timeout key: adds one for the side, or applies the typed entry to
+    /// its count.
+    void countFor(TeamSide side);
     void clearEntry();
     void startStopClock();
     void stopClock();

@@ -14,6 +14,10 @@ GameSnapshot carried(GameSnapshot now, const GameSnapshot& from, const GameSnaps
     take(now.PeriodNumber, from.PeriodNumber, to.PeriodNumber);
     take(now.Bonus, from.Bonus, to.Bonus);
     take(now.Poss, from.Poss, to.Poss);
+    take(now.Fouls.HomeFouls, from.Fouls.HomeFouls, to.Fouls.HomeFouls);
+    take(now.Fouls.VisitorFouls, from.Fouls.VisitorFouls, to.Fouls.VisitorFouls);
+    take(now.Fouls.HomeTimeoutsTaken, from.Fouls.HomeTimeoutsTaken, to.Fouls.HomeTimeoutsTaken);
+    take(now.Fouls.VisitorTimeoutsTaken, from.Fouls.VisitorTimeoutsTaken, to.Fouls.VisitorTimeoutsTaken);
     // The clock's setting and time go together: a set or reset changes the time shown as a whole.
     if (from.clockDiffers(to)) {
         now.ClockSetting = to.ClockSetting;
@@ -31,6 +35,7 @@ GameSnapshot snapshotOf(const GameState& state, bool clockRunning) {
     s.PeriodNumber = state.PeriodNumber;
     s.Bonus = state.Bonus;
     s.Poss = state.Poss;
+    s.Fouls = state.Fouls;
     s.ClockSetting = state.ClockSetting;
     s.ClockUsed = clockRunning ? state.UsedBefore + state.RunElapsed : state.UsedBefore;
     return s;

@@ -11,7 +11,8 @@
 namespace board {
 
 /// What of a game the operator can take back and what a saved game brings back: the scores, the
-/// period, the two indicators, the clock setting and the clock's time used while it stands.
+/// period, the two indicators, team fouls and timeouts, the clock setting and the clock's time used while it
+/// stands.
 struct GameSnapshot {
     qint16 HomeScore = 0;
     qint16 VisitorScore = 0;
@@ -22,6 +23,8 @@ struct GameSnapshot {
     /// Time used up since the clock was last set or reset; the clock shows ClockSetting - ClockUsed
     /// while it stands.
     platform::Decimal ClockUsed;
+    /// Team fouls and timeouts taken.
+    TeamFouls Fouls;
 
     platform::Decimal timeLeft() const { return platform::Decimal(ClockSetting) - ClockUsed; }
     /// Whether the two differ in the clock's setting or its time.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TeamFouls.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/TimeSource.h"
 
@@ -9,7 +10,7 @@
 namespace board {
 
 /// What the command being typed acts on: set by the command keys, cleared by Enter and space.
-enum class EntryMode { None, Home, Visitor, Period, SetClock, Bonus, Poss };
+enum class EntryMode { None, Home, Visitor, Period, SetClock, Bonus, Poss, Foul, Timeout };
 
 /// How Enter applies the typed number: add it, subtract it, or take it as the new value.
 enum class EntryOp { None, Plus, Minus, Equals };
@@ -51,6 +52,8 @@ struct GameState {
     /// What the bonus and possession indicators show. Applying the colours turns both off.
     IndicatorSides Bonus = IndicatorSides::None;
     IndicatorSides Poss = IndicatorSides::None;
+    /// Team fouls and timeouts taken; they stay at 0 while the features are off.
+    TeamFouls Fouls;
 };
 
 } // namespace board

@@ -183,6 +183,7 @@ void LoadSettings(BoardSettingsRecord& record) {
     loadAll<FileField>(record);
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
+    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls));
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {
@@ -195,6 +196,10 @@ void SaveSettings(const BoardSettingsRecord& record) {
             {QString::fromLatin1(setting.section), QString::fromLatin1(setting.name),
              std::visit([&record](const auto& field) { return field.toText(record); }, setting.field)});
     }
+    // A store without the section keeps it out while the features keep their defaults (off), so
+    // that it stays exactly as a board without them writes it.
+    if (record.Fouls != FoulSettingsRecord{} || FoulSettingsStored())
+        values += FoulSettingValues(record.Fouls);
     platform::SaveSettingBatch(application(), values);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoulSettings.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/OleColor.h"
 
@@ -54,6 +55,10 @@ struct BoardSettingsRecord {
     /// fraction; every reader uses it through teamSizePoints().
     platform::Decimal TeamSize;
 
+    /// Team fouls, the automatic bonus and timeouts: off unless switched on. Stored in a section of
+    /// their own (see FoulSettingsRecord).
+    FoulSettingsRecord Fouls;
+
     bool operator==(const BoardSettingsRecord&) const = default;
 };
 
@@ -63,10 +68,12 @@ struct BoardSettingsRecord {
 BoardSettingsRecord defaultSettings();
 
 /// Fills the record from the per-user store. A value that is missing, or whose text cannot be used
-/// for its field, gives that field's default. Only reads: the store is left exactly as it was.
+/// for its field, gives that field's default; an unusable value of the fouls section is also named
+/// once on stderr. Only reads: the store is left exactly as it was.
 void LoadSettings(BoardSettingsRecord& record);
 
-/// Writes all 22 values of the record to the per-user store, changed or not.
+/// Writes all 22 values of the record to the per-user store, changed or not; the fouls section as
+/// well once it is in use: when the store holds it already or the record's differs from its defaults.
 void SaveSettings(const BoardSettingsRecord& record);
 
 /// TeamSize as the board uses it: whole points, an exact half rounded to the even neighbour (12.5
