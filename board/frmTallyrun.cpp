@@ -1,16 +1,20 @@
 #include "frmTallyrun.h"
 
 #include "BoardKeys.h"
+#include "FoulRules.h"
 #include "NumberDisplay.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <cmath>
 
 namespace board {
 
@@ -22,7 +26,8 @@ frmTallyrun::frmTallyrun(Game& game, QWidget* parent) : platform::Form(parent), 
     connect(txtKeys, &platform::TextBox::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(txtKeys, &platform::TextBox::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
     connect(txtKeys, &platform::TextBox::LostFocus, this, [this] { txtKeys_LostFocus(); });
-    for (platform::PictureBox* panel : {TimeBack, HomeBack, VisitorBack})
+    for (platform::PictureBox* panel : {TimeBack, HomeBack, VisitorBack, Extras[0].FoulsBack,
+                                        Extras[0].TimeoutsBack, Extras[1].FoulsBack, Extras[1].TimeoutsBack})
         connect(panel, &platform::Control::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
@@ -31,6 +36,7 @@ frmTallyrun::frmTallyrun(Game& game, QWidget* parent) : platform::Form(parent), 
     connect(&m_game, &Game::optionsRequested, this, &frmTallyrun::showOptions);
     connect(&m_game, &Game::startScreenRequested, this, &frmTallyrun::showStartScreen);
     connect(&m_game, &Game::buzzerRequested, this, [this] { mmcBuzzer->Command(MediaCommand::Play); });
+    connect(&m_game, &Game::refused, this, [] { QApplication::beep(); });
     // The board's own commands are taken wherever a key enters the board, before any handler.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
@@ -59,6 +65,7 @@ void frmTallyrun::Form_Load() {
     DisplayNumber(NumberSide::Home);
     DisplayNumber(NumberSide::Visitor);
     DisplayNumber(NumberSide::Period);
+    showExtras();
     const QString& file = boardSettings().BuzzerFile;
     if (!file.isEmpty() && QFileInfo(file).isFile()) openBuzzer(file);
 }
@@ -95,6 +102,8 @@ void frmTallyrun::showChange(Game::Parts parts) {
     if (parts & Game::Bonus) showBonus();
     if (parts & Game::Possession) showPoss();
     if (parts & Game::ClockTime) drawClock(m_game.shownClock());
+    if (parts & Game::TeamFoulCounts) showFouls();
+    if (parts & Game::Timeouts) showTimeouts();
     emit gameChanged();
 }
 
@@ -130,7 +139,9 @@ void frmTallyrun::drawClock(const ClockFace& face) {
 }
 
 double frmTallyrun::RSize(qint16 size) const {
-    return board::RSize(size, OuterWidth(), OuterHeight());
+    // Sized for the board above the extended part, which keeps the design's proportions.
+    const double height = m_extended ? OuterHeight() * DesignHeight / ExtendedDesignHeight : OuterHeight();
+    return board::RSize(size, OuterWidth(), height);
 }
 
 void frmTallyrun::UpdateLabels() {
@@ -153,6 +164,8 @@ void frmTallyrun::applySettings() {
     paintColours();
     UpdateLabels();
     m_layout = layout::modStretch::RecordSizes(*this);
+    extendOrShrink();
+    showExtras();
     mmcBuzzer->Command(MediaCommand::Close);
     openBuzzer(boardSettings().BuzzerFile);
 }
@@ -183,6 +196,15 @@ void frmTallyrun::paintColours() {
     lblHome->setForeColor(s.HomeColor);
     lblVisitor->setForeColor(s.VisitorColor);
     setBackColor(s.FormBack);
+    for (TeamExtras& x : Extras) {
+        for (LightCell& cell : x.Fouls)
+            paintCell(cell, s.TimeColor);
+        paintCell(x.Timeouts, s.PeriodColor);
+        x.FoulsBack->setBackColor(s.LEDBack);
+        x.TimeoutsBack->setBackColor(s.LEDBack);
+        x.lblFouls->setForeColor(s.BorderColor);
+        x.lblTimeouts->setForeColor(s.BorderColor);
+    }
     for (platform::Shape* indicator : {shpBonusH, shpBonusV, shpPossH, shpPossV})
         indicator->setBorderColor(s.LEDBack);
     showBonus();
@@ -206,6 +228,52 @@ void frmTallyrun::showPoss() {
     const IndicatorSides sides = state().Poss;
     shpPossH->setFillColor(sides == IndicatorSides::Home ? s.TimeColor : s.FormBack);
     shpPossV->setFillColor(sides == IndicatorSides::Visitor ? s.TimeColor : s.FormBack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The extended board
+
+void frmTallyrun::showExtras() {
+    const auto& f = boardSettings().Fouls;
+    for (TeamExtras& x : Extras) {
+        for (QWidget* part : {static_cast<QWidget*>(x.lblFouls), static_cast<QWidget*>(x.FoulsBack)})
+            part->setVisible(f.FoulsOn);
+        for (QWidget* part : {static_cast<QWidget*>(x.lblTimeouts), static_cast<QWidget*>(x.TimeoutsBack)})
+            part->setVisible(f.TimeoutsOn);
+    }
+    showFouls();
+    showTimeouts();
+}
+
+void frmTallyrun::showFouls() {
+    for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor}) {
+        // The tens and units of the score's cells: no leading zero, 0 as a single 0.
+        const auto captions = scoreCaptions(state().Fouls.fouls(side));
+        TeamExtras& x = Extras[side == TeamSide::Home ? 0 : 1];
+        x.Fouls[0].setCaption(captions[1]);
+        x.Fouls[1].setCaption(captions[2]);
+    }
+}
+
+void frmTallyrun::showTimeouts() {
+    for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
+        Extras[side == TeamSide::Home ? 0 : 1].Timeouts.setCaption(
+            foulRules::timeoutsLeft(state().Fouls, side, boardSettings().Fouls));
+}
+
+void frmTallyrun::extendOrShrink() {
+    const bool on = boardSettings().Fouls.extended();
+    if (on == m_extended) return;
+    // The snapshot just taken holds every control where it is now, the extended part included
+    // (hidden, it was scaled with the rest all along); only the window's height changes, by that
+    // part, so that everything keeps its scale.
+    const double from = m_extended ? ExtendedDesignHeight : DesignHeight;
+    const double to = on ? ExtendedDesignHeight : DesignHeight;
+    m_extended = on;
+    m_layout.DesignHeight = qint32(std::lround(m_layout.DesignHeight * to / from));
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setOuterSize(OuterWidth(), m_layout.DesignHeight);
+    Form_Resize();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,6 +84,25 @@ public:
     platform::MediaPlayer* mmcBuzzer = nullptr;
     QTimer* tmrClock1 = nullptr; ///< the game's clock timer
 
+    /// The design's outer height, and the height with the extended board below it (the width stays
+    /// 9600 twips).
+    static constexpr double DesignHeight = 7200;
+    static constexpr double ExtendedDesignHeight = 9000;
+    /// One team's part of the extended board: its fouls in two cells and its timeouts left in one,
+    /// each on a panel under a caption. Shown while the feature is on.
+    struct TeamExtras {
+        platform::Label* lblFouls = nullptr;
+        platform::PictureBox* FoulsBack = nullptr;
+        std::array<LightCell, 2> Fouls;
+        platform::Label* lblTimeouts = nullptr;
+        platform::PictureBox* TimeoutsBack = nullptr;
+        LightCell Timeouts;
+    };
+    /// Home, visitor.
+    std::array<TeamExtras, 2> Extras;
+    /// Whether the board shows its extended part (fouls, timeouts or both are on).
+    bool extended() const { return m_extended; }
+
 public slots:
     void tmrClock1_Timer();
 
@@ -109,6 +128,7 @@ protected:
 
 private:
     void createDesign();
+    void createExtras();
     void Form_Load();
     void txtKeys_LostFocus();
     void mmcBuzzer_Done(int notifyCode);
@@ -123,6 +143,13 @@ private:
     void openBuzzer(const QString& file);
     void showBonus();
     void showPoss();
+    /// The extended board: which of its parts show, the counts in their cells.
+    void showExtras();
+    void showFouls();
+    void showTimeouts();
+    /// After the settings changed: the board grows or shrinks by the extended part when it comes or
+    /// goes, keeping the scale of everything else.
+    void extendOrShrink();
     // The options dialog and the start screen over the board.
     void showOptions();
     void showStartScreen();
@@ -132,6 +159,7 @@ private:
     Game& m_game;
     layout::modStretch::Snapshot m_layout;
     bool m_optionsOpen = false;
+    bool m_extended = false;
 };
 
 } // namespace board

@@ -8,6 +8,7 @@
 #include "platform/media/MediaPlayer.h"
 #include "platform/widgets/Builders.h"
 #include "platform/widgets/StandardControls.h"
+#include "settings/BoardSettings.h"
 
 #include <QTimer>
 
@@ -22,6 +23,11 @@ namespace {
 const PropertyBag& scoreCellDesign() {
     static const PropertyBag bag{
         {"digitc", 9}, {"lightd", 220}, {"spacing", 40}, {"digitw", 4}, {"oncolor", 33023}};
+    return bag;
+}
+// The smaller cells of the extended board: team fouls and timeouts left.
+const PropertyBag& countCellDesign() {
+    static const PropertyBag bag{{"digitc", 9}, {"lightd", 100}, {"spacing", 25}, {"digitw", 4}};
     return bag;
 }
 const PropertyBag& periodCellDesign() {
@@ -65,7 +71,8 @@ PictureDesign panel(const QRectF& place) {
 void frmTallyrun::createDesign() {
     setCaption(QStringLiteral("Tallyrun"));
     setBackColor(0x00404040);
-    setOuterSize(9600, 7200);
+    m_extended = m_game.settings().Fouls.extended();
+    setOuterSize(9600, m_extended ? ExtendedDesignHeight : DesignHeight);
     const auto label = [this](const LabelDesign& design) { return listedOn(*this, makeLabel(this, design)); };
     const auto shape = [this](QWidget* parent, const ShapeDesign& design) {
         return listedOn(*this, makeShape(parent, design));
@@ -116,6 +123,8 @@ void frmTallyrun::createDesign() {
     lblVisitor =
         label(boardLabel({5520, 5760, 3855, 1095}, QStringLiteral("VISITOR"), 48, Label::Center, true));
 
+    createExtras();
+
     txtKeys = new TextBox(this);
     txtKeys->Move(360, 3000, 615, 495);
     txtKeys->setText(QStringLiteral("Text1"));
@@ -132,6 +141,48 @@ void frmTallyrun::createDesign() {
     // The clock's timer is the game's: the board lists it among its controls, as the design does.
     tmrClock1 = &m_game.clockTimer();
     addControl(tmrClock1);
+}
+
+// The extended board: a row below the team names with each team's fouls (two cells) and timeouts
+// left (one cell), the fouls nearer the middle. Made with every board and hidden while neither
+// feature is on, so that the layout scales it with the rest whenever it shows.
+void frmTallyrun::createExtras() {
+    const auto label = [this](const LabelDesign& design) { return listedOn(*this, makeLabel(this, design)); };
+    const auto picture = [this](const PictureDesign& design) {
+        return listedOn(*this, makePicture(this, design));
+    };
+    const auto cell = [this](QWidget* parent, double left, double top) {
+        Control* c =
+            makeLibraryControl(parent, QString::fromLatin1(LightCellClass), {left, top}, countCellDesign());
+        return c ? LightCell(listedOn(*this, c)) : LightCell();
+    };
+    constexpr double CaptionTop = 6900;
+    constexpr double PanelTop = 7290;
+    constexpr double PanelHeight = 1200;
+    constexpr double CellTop = 50;
+    // Places on the home side, the fouls under the score; the visitor's mirror them about the middle.
+    constexpr double FoulsLeft = 2280;
+    constexpr double FoulsWidth = 1335;
+    constexpr double TimeoutsLeft = 600;
+    constexpr double TimeoutsWidth = 835;
+    constexpr double CaptionWidth = 1800;
+    for (int side = 0; side < 2; ++side) {
+        const auto at = [side](double left, double width) { return side == 0 ? left : 9600 - left - width; };
+        const auto caption = [&](double panelLeft, double panelWidth, const QString& text) {
+            const double left = panelLeft + (panelWidth - CaptionWidth) / 2;
+            return label(boardLabel({at(left, CaptionWidth), CaptionTop, CaptionWidth, 390}, text, 15.75,
+                                    Label::Center));
+        };
+        TeamExtras& x = Extras[side];
+        x.lblFouls = caption(FoulsLeft, FoulsWidth, QStringLiteral("FOULS"));
+        x.FoulsBack = picture(panel({at(FoulsLeft, FoulsWidth), PanelTop, FoulsWidth, PanelHeight}));
+        x.Fouls[0] = cell(x.FoulsBack, 120, CellTop);
+        x.Fouls[1] = cell(x.FoulsBack, 740, CellTop);
+        x.lblTimeouts = caption(TimeoutsLeft, TimeoutsWidth, QStringLiteral("TIMEOUTS"));
+        x.TimeoutsBack =
+            picture(panel({at(TimeoutsLeft, TimeoutsWidth), PanelTop, TimeoutsWidth, PanelHeight}));
+        x.Timeouts = cell(x.TimeoutsBack, 180, CellTop);
+    }
 }
 
 } // namespace board

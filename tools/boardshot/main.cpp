@@ -1,9 +1,11 @@
 // Renders the board window to a PNG for a visual check.
 //
-//   boardshot OUT.png [WIDTHxHEIGHT] [--game]
+//   boardshot OUT.png [WIDTHxHEIGHT] [--game] [--fouls] [--timeouts]
 //
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --game plays a few
 // commands first: scores 105 and 57, period 3, clock 12:50, home bonus and visitor possession.
+// --fouls and --timeouts switch the extended board's features on; with --game the home team then
+// has 5 fouls (the visitor in the bonus) and the visitor 12, and each has taken a timeout.
 
 #include "board/Game.h"
 #include "board/frmTallyrun.h"
@@ -19,6 +21,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments().mid(1);
     const QString out = args.value(0, QStringLiteral("board.png"));
     settings::modGrabKeys shared{settings::defaultSettings()};
+    shared.BoardSettings.Fouls.FoulsOn = args.contains(QStringLiteral("--fouls"));
+    shared.BoardSettings.Fouls.TimeoutsOn = args.contains(QStringLiteral("--timeouts"));
 
     board::Game game(shared.BoardSettings);
     board::frmTallyrun board(game);
@@ -38,6 +42,16 @@ int main(int argc, char* argv[]) {
         type(QStringLiteral("n"));
         board.Form_KeyUp(39, 0);
         type(QStringLiteral(" "));
+        for (int i = 0; i < 5; ++i) {
+            type(QStringLiteral("f"));
+            board.Form_KeyUp(37, 0);
+        }
+        type(QStringLiteral("f=12"));
+        board.Form_KeyUp(39, 0);
+        type(QStringLiteral("i"));
+        board.Form_KeyUp(37, 0);
+        type(QStringLiteral("i"));
+        board.Form_KeyUp(39, 0);
     }
     QApplication::processEvents();
     return board.grab().save(out) ? 0 : 1;
