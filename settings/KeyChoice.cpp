@@ -7,10 +7,14 @@
 namespace settings {
 
 bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys) {
+    return KeyIsFree(key, keyCurrent, KeysInUse(pendingKeys.begin(), pendingKeys.end()));
+}
+
+bool KeyIsFree(qint16 key, qint16 keyCurrent, const KeysInUse& keysInUse) {
     const auto shows = [key](const auto& keys) { return std::ranges::find(keys, key) != keys.end(); };
     if (shows(UndeliverableKeys)) return false;
     if (key == keyCurrent) return true;
-    return !shows(pendingKeys) && !shows(ReservedKeys);
+    return !shows(keysInUse) && !shows(ReservedKeys);
 }
 
 QString BuzzerFileCaption(const QString& path) {

@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace settings {
 
 frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
-    : QDialog(parent), m_shared(shared), m_pendingKeys(pendingKeys) {
+    : frmChooseKey(shared, KeysInUse(pendingKeys.begin(), pendingKeys.end()), parent) {}
+
+frmChooseKey::frmChooseKey(modGrabKeys& shared, KeysInUse keysInUse, QWidget* parent)
+    : QDialog(parent), m_shared(shared), m_keysInUse(std::move(keysInUse)) {
     createDesign();
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The button passes every character key on, so that a key counts wherever the focus is.
@@ -25,7 +30,7 @@ frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, 
 }
 
 void frmChooseKey::Form_KeyPress(qint16 keyAscii) {
-    if (!KeyIsFree(keyAscii, m_shared.KeyCurrent, m_pendingKeys)) {
+    if (!KeyIsFree(keyAscii, m_shared.KeyCurrent, m_keysInUse)) {
         lblUsed->show();
         QApplication::beep();
         return;

@@ -7,11 +7,14 @@
 #include "platform/widgets/StandardControls.h"
 #include "platform/widgets/Twips.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -65,6 +68,14 @@ frmOptions::frmOptions(modGrabKeys& shared, QWidget* owner, StandardDialogs dial
     connect(cmdResetColors, &QPushButton::clicked, this, &frmOptions::cmdResetColors_Click);
     connect(txtHomeText, &QLineEdit::textChanged, this, &frmOptions::txtHomeText_Change);
     connect(txtVisitorText, &QLineEdit::textChanged, this, &frmOptions::txtVisitorText_Change);
+    if (cmdFoulKey) {
+        connect(cmdFoulKey, &QPushButton::clicked, this, [this] {
+            chooseKeyFor("add a team foul", m_shared.BoardSettings.Fouls.FoulKey, lblFoulKey);
+        });
+        connect(cmdTimeoutKey, &QPushButton::clicked, this, [this] {
+            chooseKeyFor("take a timeout", m_shared.BoardSettings.Fouls.TimeoutKey, lblTimeoutKey);
+        });
+    }
     connect(cmdOk, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -89,6 +100,17 @@ void frmOptions::Form_Load() {
     load(txtVisitorText, s.VisitorText);
     load(txtTitle, s.TitleText);
     lblBFile->setText(BuzzerFileCaption(PendingBuzzerFile));
+    if (chkFouls) {
+        const FoulSettingsRecord& f = s.Fouls;
+        chkFouls->setChecked(f.FoulsOn);
+        lblFoulKey->setText(keyText(f.FoulKey));
+        spnFoulLimit->setValue(f.FoulLimit);
+        cboFoulReset->setCurrentIndex(f.FoulReset == FoulReset::EveryHalf ? 1 : 0);
+        chkTimeouts->setChecked(f.TimeoutsOn);
+        lblTimeoutKey->setText(keyText(f.TimeoutKey));
+        spnTimeouts->setValue(f.Timeouts);
+        cboTimeoutScope->setCurrentIndex(f.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
+    }
 }
 
 PendingKeys frmOptions::pendingKeys() const {
@@ -96,6 +118,29 @@ PendingKeys frmOptions::pendingKeys() const {
     for (std::size_t i = 0; i < KeyRows.size(); ++i)
         keys[i] = keyOf(this->*KeyRows[i].label);
     return keys;
+}
+
+KeysInUse frmOptions::keysInUse() const {
+    const PendingKeys grid = pendingKeys();
+    KeysInUse keys(grid.begin(), grid.end());
+    // The fouls tab's bindings count whether their feature is ticked or not, so that ticking it
+    // later finds no key taken twice.
+    if (lblFoulKey) keys << keyOf(lblFoulKey) << keyOf(lblTimeoutKey);
+    return keys;
+}
+
+FoulSettingsRecord frmOptions::pendingFouls() const {
+    FoulSettingsRecord f = m_shared.BoardSettings.Fouls;
+    if (!chkFouls) return f;
+    f.FoulsOn = chkFouls->isChecked();
+    f.FoulKey = keyOf(lblFoulKey);
+    f.FoulLimit = qint16(spnFoulLimit->value());
+    f.FoulReset = cboFoulReset->currentIndex() == 1 ? FoulReset::EveryHalf : FoulReset::EveryPeriod;
+    f.TimeoutsOn = chkTimeouts->isChecked();
+    f.TimeoutKey = keyOf(lblTimeoutKey);
+    f.Timeouts = qint16(spnTimeouts->value());
+    f.TimeoutScope = cboTimeoutScope->currentIndex() == 1 ? TimeoutScope::PerHalf : TimeoutScope::PerGame;
+    return f;
 }
 
 void frmOptions::showEvent(QShowEvent* event) {
@@ -120,14 +165,18 @@ void frmOptions::placeOnTabs() {
 
 void frmOptions::chooseKey(std::size_t index) {
     const KeyRow& row = KeyRows[index];
-    m_shared.KeyAction = QString::fromUtf8(row.phrase);
     // The binding as saved, not as the label may show it after an earlier change in this dialog.
-    m_shared.KeyCurrent = m_shared.BoardSettings.*row.field;
+    chooseKeyFor(row.phrase, m_shared.BoardSettings.*row.field, this->*row.label);
+}
+
+void frmOptions::chooseKeyFor(const char* phrase, qint16 saved, QLabel* label) {
+    m_shared.KeyAction = QString::fromUtf8(phrase);
+    m_shared.KeyCurrent = saved;
     {
-        frmChooseKey dialog(m_shared, pendingKeys(), this);
+        frmChooseKey dialog(m_shared, keysInUse(), this);
         dialog.exec();
     }
-    if (m_shared.ChosenKey != 0) (this->*row.label)->setText(keyText(m_shared.ChosenKey));
+    if (m_shared.ChosenKey != 0) label->setText(keyText(m_shared.ChosenKey));
 }
 
 void frmOptions::chooseColor(PictureBox* preview) {
@@ -193,6 +242,7 @@ void frmOptions::cmdOk_Click() {
     s.HomeText = txtHomeText->text();
     s.VisitorText = txtVisitorText->text();
     s.TeamSize = platform::Decimal(PendingTeamSize);
+    s.Fouls = pendingFouls();
     SaveSettings(s);
     accept();
 }

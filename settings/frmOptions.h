@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/FoulSettings.h"
 #include "settings/KeyChoice.h"
 #include "settings/StandardDialogs.h"
 
@@ -9,10 +10,13 @@
 
 #include <array>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace platform {
@@ -25,7 +29,8 @@ namespace settings {
 struct modGrabKeys;
 
 /// The options dialog: the nine key bindings, the eight colours of the board, the buzzer sound
-/// file, the title and the team names, on three tabs.
+/// file, the title and the team names, on three tabs; a fourth, for team fouls and timeouts, while
+/// either of them is on (switched off, the dialog is the one of a board without them).
 ///
 /// Every change is made on a working copy: the dialog's own controls and its two pending fields.
 /// The settings record and the store change only with OK, which copies the working copy into the
@@ -42,6 +47,11 @@ public:
     void PreviewIt();
     /// The bindings the nine key labels show now, in the order of the key buttons.
     PendingKeys pendingKeys() const;
+    /// Every binding the dialog shows now, old and new: the one list a key choice is checked
+    /// against. A feature with a binding of its own adds it here.
+    KeysInUse keysInUse() const;
+    /// The fouls settings as the fourth tab shows them; the saved ones when there is no such tab.
+    FoulSettingsRecord pendingFouls() const;
 
     QString PendingBuzzerFile;
     qint16 PendingTeamSize = 0;
@@ -97,17 +107,32 @@ public:
     QLineEdit* txtHomeText = nullptr;
     QLineEdit* txtVisitorText = nullptr;
 
+    // The fourth tab, "Fouls", with timeouts too; null while team fouls and timeouts are both off.
+    QCheckBox* chkFouls = nullptr;
+    QPushButton* cmdFoulKey = nullptr;
+    QLabel* lblFoulKey = nullptr;
+    QSpinBox* spnFoulLimit = nullptr;
+    QComboBox* cboFoulReset = nullptr;
+    QCheckBox* chkTimeouts = nullptr;
+    QPushButton* cmdTimeoutKey = nullptr;
+    QLabel* lblTimeoutKey = nullptr;
+    QSpinBox* spnTimeouts = nullptr;
+    QComboBox* cboTimeoutScope = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void createDesign();
+    void createFoulsTab(QList<QWidget*>& tabOrder);
     void Form_Load();
     void placeOnTabs();
 
     /// The key button of the given row of the key grid (0 to 8, row by row).
     void chooseKey(std::size_t row);
+    /// Asks for the key of an action whose saved binding is `saved`; the label shows the choice.
+    void chooseKeyFor(const char* phrase, qint16 saved, QLabel* label);
     void chooseColor(platform::PictureBox* preview);
     void cmdBuzzerSound_Click();
     void cmdResetColors_Click();

@@ -4,7 +4,8 @@
 //   optionsshot OUTDIR
 //
 // Writes options-keys.png, options-colors.png, options-texts.png, choosekey.png and
-// choosekey-refused.png, from the settings of a first run.
+// choosekey-refused.png, from the settings of a first run, and options-fouls.png: the fourth tab,
+// with team fouls and timeouts switched on.
 
 #include "settings/BoardSettings.h"
 #include "settings/frmChooseKey.h"
@@ -43,5 +44,17 @@ int main(int argc, char* argv[]) {
     save(chooseKey, QStringLiteral("choosekey.png"));
     chooseKey.lblUsed->show();
     save(chooseKey, QStringLiteral("choosekey-refused.png"));
+    chooseKey.hide();
+    options.hide();
+
+    settings::modGrabKeys extended{settings::defaultSettings()};
+    extended.BoardSettings.Fouls.FoulsOn = true;
+    extended.BoardSettings.Fouls.TimeoutsOn = true;
+    settings::frmOptions fouls(extended);
+    fouls.show();
+    fouls.SSTab1->setCurrentIndex(3);
+    save(fouls, QStringLiteral("options-fouls.png"));
+    fouls.SSTab1->setCurrentIndex(0);
+    save(fouls, QStringLiteral("options-keys-extended.png"));
     return ok ? 0 : 1;
 }

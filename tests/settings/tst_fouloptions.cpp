@@ -1,0 +1,202 @@
+// The options dialog's fourth tab for team fouls and timeouts: there only while a feature is on,
+// loading and saving the fouls section, and the key capture dialog refusing any key already in
+// use, old binding or new.
+
+#include "support/ScratchStore.h"
+#include "support/WhenModal.h"
+
+#include "settings/BoardSettings.h"
+#include "settings/KeyChoice.h"
+#include "settings/frmChooseKey.h"
+#include "settings/frmOptions.h"
+#include "settings/modGrabKeys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using settings::frmChooseKey;
+using settings::frmOptions;
+using settings::modGrabKeys;
+
+class TestFoulOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ScratchStore::usePrivateFolder(); }
+    void init();
+    void cleanupTestCase() { m_store.clear(); }
+
+    void switchedOffThereAreThreeTabsAndNineKeys();
+    void switchedOnTheFourthTabShowsTheSection();
+    void okSavesTheTabAndCancelNothing();
+    void keysInUseRule_data();
+    void keysInUseRule();
+    void keyCaptureRefusesEveryBindingInUse_data();
+    void keyCaptureRefusesEveryBindingInUse();
+
+private:
+    frmOptions& open();
+
+    ScratchStore m_store;
+    modGrabKeys m_shared;
+    std::unique_ptr<frmOptions> m_options;
+};
+
+void TestFoulOptions::init() {
+    m_options.reset();
+    m_store.clear();
+    m_shared = modGrabKeys();
+    m_shared.BoardSettings = settings::defaultSettings();
+}
+
+frmOptions& TestFoulOptions::open() {
+    m_options = std::make_unique<frmOptions>(m_shared);
+    m_options->show();
+    if (!QTest::qWaitForWindowExposed(m_options.get())) qWarning("the options dialog was not exposed");
+    return *m_options;
+}
+
+void TestFoulOptions::switchedOffThereAreThreeTabsAndNineKeys() {
+    m_shared.BoardSettings.Fouls.FoulLimit = 3; // set, but off
+    frmOptions& options = open();
+    QCOMPARE(options.SSTab1->count(), 3);
+    QVERIFY(!options.chkFouls);
+    QVERIFY(!options.findChild<QWidget*>(QStringLiteral("fraFouls")));
+    const settings::PendingKeys grid = options.pendingKeys();
+    QCOMPARE(options.keysInUse(), settings::KeysInUse(grid.begin(), grid.end()));
+    QCOMPARE(options.pendingFouls(), m_shared.BoardSettings.Fouls);
+}
+
+void TestFoulOptions::switchedOnTheFourthTabShowsTheSection() {
+    settings::FoulSettingsRecord& f = m_shared.BoardSettings.Fouls;
+    f.TimeoutsOn = true;
+    f.FoulKey = 'F';
+    f.FoulLimit = 7;
+    f.FoulReset = settings::FoulReset::EveryHalf;
+    f.Timeouts = 3;
+    frmOptions& options = open();
+
+    QCOMPARE(options.SSTab1->count(), 4);
+    QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
+    QCOMPARE(options.SSTab1->currentIndex(), 0);
+    QVERIFY(!options.chkFouls->isChecked());
+    QVERIFY(options.chkTimeouts->isChecked());
+    QCOMPARE(options.lblFoulKey->text(), QStringLiteral("F"));
+    QCOMPARE(options.lblTimeoutKey->text(), QStringLiteral("i"));
+    QCOMPARE(options.spnFoulLimit->value(), 7);
+    QCOMPARE(options.cboFoulReset->currentIndex(), 1);
+    QCOMPARE(options.spnTimeouts->value(), 3);
+    QCOMPARE(options.cboTimeoutScope->currentIndex(), 0);
+    QCOMPARE(options.pendingFouls(), f);
+    // The three tabs before it are those of the dialog without it.
+    QCOMPARE(options.SSTab1->tabText(0), QStringLiteral("Keyboard Controls"));
+    QCOMPARE(options.SSTab1->tabText(2), QStringLiteral("Text Controls"));
+}
+
+void TestFoulOptions::okSavesTheTabAndCancelNothing() {
+    m_shared.BoardSettings.Fouls.FoulsOn = true;
+    frmOptions& options = open();
+    options.chkTimeouts->setChecked(true);
+    options.spnFoulLimit->setValue(4);
+    options.cboTimeoutScope->setCurrentIndex(1);
+    options.cmdCancel->click();
+    QVERIFY(!m_store.exists());
+    QVERIFY(!m_shared.BoardSettings.Fouls.TimeoutsOn);
+
+    frmOptions& again = open();
+    again.chkFouls->setChecked(false);
+    again.chkTimeouts->setChecked(true);
+    again.spnTimeouts->setValue(2);
+    again.cboFoulReset->setCurrentIndex(1);
+    again.cmdOk->click();
+
+    const QMap<QString, QString> values = m_store.valuesOnDisk();
+    QCOMPARE(values.value("FoulSettings/FoulsOn"), QStringLiteral("0"));
+    QCOMPARE(values.value("FoulSettings/TimeoutsOn"), QStringLiteral("1"));
+    QCOMPARE(values.value("FoulSettings/Timeouts"), QStringLiteral("2"));
+    QCOMPARE(values.value("FoulSettings/FoulReset"), QStringLiteral("half"));
+    QCOMPARE(values.value("KeySettings/HomeKey"), QStringLiteral("104"));
+    QVERIFY(m_shared.BoardSettings.Fouls.TimeoutsOn);
+    settings::BoardSettingsRecord loaded;
+    settings::LoadSettings(loaded);
+    QCOMPARE(loaded, m_shared.BoardSettings);
+}
+
+void TestFoulOptions::keysInUseRule_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("free");
+    const auto row = [](const char* name, char key, char current, bool free) {
+        QTest::newRow(name) << int(key) << int(current) << free;
+    };
+    row("an old binding", 'h', 'f', false);
+    row("a new binding", 'i', 'h', false);
+    row("the action's own saved key", 'f', 'f', true);
+    row("a key no binding uses", 'x', 'h', true);
+    row("a key the board keeps", 'o', 'f', false);
+}
+
+void TestFoulOptions::keysInUseRule() {
+    QFETCH(int, key);
+    QFETCH(int, current);
+    QFETCH(bool, free);
+    const settings::KeysInUse inUse{'s', 't', 'r', 'h', 'p', 'v', 'u', 'n', 'b', 'f', 'i'};
+    QCOMPARE(settings::KeyIsFree(qint16(key), qint16(current), inUse), free);
+}
+
+void TestFoulOptions::keyCaptureRefusesEveryBindingInUse_data() {
+    QTest::addColumn<bool>("featuresOn");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("label");
+    // keys: pressed one after another; the last one is taken, closes the dialog and shows in the label.
+    QTest::newRow("off: f is free for the home score") << false << "cmdHome"
+                                                       << "f"
+                                                       << "lblHome";
+    QTest::newRow("on: f is the foul key, refused for home") << true << "cmdHome"
+                                                             << "fix"
+                                                             << "lblHome";
+    QTest::newRow("on: an old binding refused for the foul key") << true << "cmdFoulKey"
+                                                                 << "hvx"
+                                                                 << "lblFoulKey";
+    QTest::newRow("on: the timeout key refused for the foul key") << true << "cmdFoulKey"
+                                                                  << "ig"
+                                                                  << "lblFoulKey";
+    QTest::newRow("on: the foul key keeps its own") << true << "cmdFoulKey"
+                                                    << "f"
+                                                    << "lblFoulKey";
+    QTest::newRow("on: the foul key refused for timeouts") << true << "cmdTimeoutKey"
+                                                           << "fj"
+                                                           << "lblTimeoutKey";
+}
+
+void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
+    QFETCH(bool, featuresOn);
+    QFETCH(QString, button);
+    QFETCH(QString, keys);
+    QFETCH(QString, label);
+    m_shared.BoardSettings.Fouls.FoulsOn = featuresOn;
+    frmOptions& options = open();
+    QString refusals;
+    whenModal<frmChooseKey>([&](frmChooseKey* dialog) {
+        for (const QChar key : keys) {
+            if (!dialog->isVisible()) break;
+            QTest::keyClick(dialog, key.toLatin1());
+            refusals += dialog->isVisible() && dialog->lblUsed->isVisible() ? u'R' : u'C';
+        }
+        if (dialog->isVisible()) dialog->reject();
+    });
+    options.findChild<QPushButton*>(button)->click();
+
+    // Every key but the last is refused; the last is taken.
+    QCOMPARE(refusals, QString(keys.size() - 1, u'R') + u'C');
+    QCOMPARE(options.findChild<QLabel*>(label)->text(), keys.right(1));
+}
+
+QTEST_MAIN(TestFoulOptions)
+#include "tst_fouloptions.moc"
