@@ -9,6 +9,33 @@ QString keyCharacter(qint16 binding) {
     return QString(QChar(char16_t(binding)));
 }
 
+namespace {
+
+// The lines of team fouls and timeouts, each while its feature is on; nothing while both are off.
+QString foulInstructions(const settings::FoulSettingsRecord& f, const QString& crlf) {
+    const auto count = [&](qint16 binding, const QString& what, const QString& corrected) {
+        const QString key = keyCharacter(binding);
+        return QStringLiteral("  - To ") + what + QStringLiteral(", press ' ") + key +
+               QStringLiteral(" ' and then left arrow for home or right arrow for visitor. To correct ") +
+               corrected + QStringLiteral(", press ' ") + key +
+               QStringLiteral(" ', ' + ', ' - ' or ' = ', a number, and then the arrow.");
+    };
+    QString text;
+    if (f.FoulsOn)
+        text += count(f.FoulKey, QStringLiteral("add a team foul"), QStringLiteral("the fouls")) +
+                QStringLiteral(" At %1 fouls in a %2 the other team is in the bonus.")
+                    .arg(f.FoulLimit)
+                    .arg(f.FoulReset == settings::FoulReset::EveryHalf ? QStringLiteral("half")
+                                                                       : QStringLiteral("period")) +
+                crlf;
+    if (f.TimeoutsOn)
+        text +=
+            count(f.TimeoutKey, QStringLiteral("take a timeout"), QStringLiteral("the timeouts left")) + crlf;
+    return text;
+}
+
+} // namespace
+
 QString InstructionsBox(const settings::BoardSettingsRecord& s) {
     const QString crlf = QStringLiteral("\r\n");
     // Each step replaces the text or adds to its end, so the text never grows on a second call.
@@ -32,6 +59,7 @@ QString InstructionsBox(const settings::BoardSettingsRecord& s) {
     text += QStringLiteral("  - To change the Possession side, press ' ") + keyCharacter(s.PossKey) +
             QStringLiteral(" ' and then left or right arrow to set it to a side, or down to turn it off.") +
             crlf;
+    text += foulInstructions(s.Fouls, crlf);
     text += QStringLiteral("  - To sound the buzzer press ' ") + keyCharacter(s.BuzzerKey) +
             QStringLiteral(" ' .") + crlf;
     text += QStringLiteral("  - If you have mistyped a number and need to start over press ") + crlf;

@@ -16,7 +16,8 @@ QString keyCharacter(qint16 binding);
 
 /// The instructions text for the key bindings of `settings`: eleven lines of fixed phrases and key
 /// characters, separated by CR LF, with no line break after the last line. The reset-clock binding
-/// does not appear in it.
+/// does not appear in it. With team fouls or timeouts on, a line for each follows the possession
+/// line.
 QString InstructionsBox(const settings::BoardSettingsRecord& settings);
 
 } // namespace start
