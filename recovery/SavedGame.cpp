@@ -1,5 +1,7 @@
 #include "SavedGame.h"
 
+#include "settings/FoulSettings.h"
+
 #include <QCryptographicHash>
 #include <QList>
 
@@ -62,6 +64,14 @@ QByteArray serialise(const SavedGame& saved) {
     body += "\nsetting " + QByteArray::number(g.ClockSetting);
     body += "\nleft " + g.timeLeft().toString().toLatin1();
     body += "\nrunning " + QByteArray(saved.clockRunning ? "1" : "0");
+    // Team fouls and timeouts only once a game has any, so that a game without them is kept as it
+    // always was.
+    const board::TeamFouls& f = g.Fouls;
+    if (f != board::TeamFouls{}) {
+        body += "\nfouls " + QByteArray::number(f.HomeFouls) + ' ' + QByteArray::number(f.VisitorFouls);
+        body += "\ntimeouts " + QByteArray::number(f.HomeTimeoutsTaken) + ' ' +
+                QByteArray::number(f.VisitorTimeoutsTaken);
+    }
     body += '\n';
     return body + "check " + checksum(body) + '\n';
 }
@@ -82,7 +92,9 @@ ParsedGame parse(const QByteArray& text) {
     const QList<QByteArray> lines = body.chopped(1).split('\n');
     static const char* const Names[] = {"finished", "home",    "visitor", "period", "bonus",
                                         "poss",     "setting", "left",    "running"};
-    if (lines.size() != 1 + qsizetype(std::size(Names))) return fail("the file has the wrong fields");
+    const qsizetype plainLines = 1 + qsizetype(std::size(Names));
+    if (lines.size() != plainLines && lines.size() != plainLines + 2)
+        return fail("the file has the wrong fields");
     QList<QByteArray> values;
     for (qsizetype i = 0; i < qsizetype(std::size(Names)); ++i) {
         const QByteArray& line = lines[i + 1];
@@ -119,6 +131,22 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.Poss = *poss;
     saved.game.ClockSetting = *setting;
     saved.game.ClockUsed = Decimal(*setting) - *left;
+    if (lines.size() == plainLines) return {saved, {}};
+
+    // "fouls HOME VISITOR" and "timeouts HOME VISITOR" (taken; a correction may have given some back).
+    const auto pair = [&](qsizetype at, const QByteArray& name, int lo,
+                          int hi) -> std::optional<std::pair<qint16, qint16>> {
+        const QList<QByteArray> parts = lines[at].split(' ');
+        if (parts.size() != 3 || parts[0] != name) return std::nullopt;
+        const auto home = wholeIn(parts[1], lo, hi);
+        const auto visitor = wholeIn(parts[2], lo, hi);
+        if (!home || !visitor) return std::nullopt;
+        return std::pair(*home, *visitor);
+    };
+    const auto fouls = pair(plainLines, "fouls", 0, settings::MostFouls);
+    const auto timeouts = pair(plainLines + 1, "timeouts", -settings::MostTimeouts, settings::MostTimeouts);
+    if (!fouls || !timeouts) return fail("a value of the file is not valid");
+    saved.game.Fouls = {fouls->first, fouls->second, timeouts->first, timeouts->second};
     return {saved, {}};
 }
 

@@ -52,6 +52,7 @@ private slots:
     void writesEveryChange();
     void writesTheRunningClockAboutTwiceASecond();
     void bringsBackAnInterruptedGame();
+    void bringsBackFoulsAndTimeouts();
     void normalEndGivesAFreshGameNextTime();
     void gameKeptForNextStartComesBack();
     void unreadableFileGivesAFreshGame_data();
@@ -185,6 +186,28 @@ void TestGameKeeper::bringsBackAnInterruptedGame() {
     QCOMPARE(b.snapshot().timeLeft(), Decimal::fromTenths(7137));
     type("r");
     QCOMPARE(b.snapshot().timeLeft(), Decimal(720));
+}
+
+void TestGameKeeper::bringsBackFoulsAndTimeouts() {
+    m_settings.Fouls.FoulsOn = true;
+    m_settings.Fouls.TimeoutsOn = true;
+    openGame();
+    type("p1\r");
+    for (int i = 0; i < 5; ++i) {
+        type("f");
+        m_game->keyUp(37);
+    }
+    type("i");
+    m_game->keyUp(39);
+    QCOMPARE(onDisk().game.Fouls, (board::TeamFouls{5, 0, 0, 1}));
+    QVERIFY(QFile::copy(m_path, m_path + ".died"));
+    m_game.reset();
+    QFile::remove(m_path);
+    QVERIFY(QFile::rename(m_path + ".died", m_path));
+
+    board::Game& b = openGame();
+    QCOMPARE(b.state().Fouls, (board::TeamFouls{5, 0, 0, 1}));
+    QCOMPARE(b.state().Bonus, board::IndicatorSides::Visitor);
 }
 
 void TestGameKeeper::normalEndGivesAFreshGameNextTime() {

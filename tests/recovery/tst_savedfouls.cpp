@@ -1,0 +1,73 @@
+// Team fouls and timeouts in the state file: kept and read back, left out of a game without any, and
+// a file with them out of range or half there is no game.
+
+#include "recovery/SavedGame.h"
+
+#include <QCryptographicHash>
+
+#include <gtest/gtest.h>
+
+using recovery::SavedGame;
+
+namespace {
+
+SavedGame withFouls(board::TeamFouls fouls) {
+    SavedGame s;
+    s.game.HomeScore = 40;
+    s.game.PeriodNumber = 2;
+    s.game.Bonus = board::IndicatorSides::Visitor;
+    s.game.Fouls = fouls;
+    return s;
+}
+
+QByteArray signedFile(const QByteArray& body) {
+    return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// The file of a game with fouls, its lines before the checksum changed by hand.
+QByteArray edited(const QByteArray& from, const QByteArray& to) {
+    QByteArray text = recovery::serialise(withFouls({5, 12, 2, -1}));
+    QByteArray body = text.left(text.lastIndexOf("check "));
+    return signedFile(body.replace(from, to));
+}
+
+} // namespace
+
+TEST(SavedFouls, keptAndReadBack) {
+    for (const board::TeamFouls fouls : {board::TeamFouls{5, 0, 0, 0}, board::TeamFouls{0, 99, 9, 9},
+                                         board::TeamFouls{0, 0, 0, 1}, board::TeamFouls{3, 4, -8, 2}}) {
+        const SavedGame s = withFouls(fouls);
+        const auto parsed = recovery::parse(recovery::serialise(s));
+        ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+        EXPECT_EQ(*parsed.saved, s);
+    }
+}
+
+TEST(SavedFouls, aGameWithoutAnyHasNoLinesForThem) {
+    const QByteArray text = recovery::serialise(withFouls({}));
+    EXPECT_FALSE(text.contains("fouls"));
+    EXPECT_FALSE(text.contains("timeouts"));
+    EXPECT_TRUE(text.contains("\nrunning 0\ncheck "));
+}
+
+TEST(SavedFouls, linesWrittenInOrder) {
+    const QByteArray text = recovery::serialise(withFouls({5, 12, 2, -1}));
+    EXPECT_TRUE(text.contains("\nrunning 0\nfouls 5 12\ntimeouts 2 -1\ncheck ")) << text.toStdString();
+}
+
+TEST(SavedFouls, outOfRangeOrHalfThereIsNoGame) {
+    const std::pair<const char*, QByteArray> bad[] = {
+        {"fouls over 99", edited("fouls 5 12", "fouls 5 100")},
+        {"negative fouls", edited("fouls 5 12", "fouls -1 12")},
+        {"timeouts over 9", edited("timeouts 2 -1", "timeouts 10 -1")},
+        {"timeouts below -9", edited("timeouts 2 -1", "timeouts 2 -10")},
+        {"one count", edited("fouls 5 12", "fouls 5")},
+        {"three counts", edited("timeouts 2 -1", "timeouts 2 -1 0")},
+        {"a word", edited("fouls 5 12", "fouls five 12")},
+        {"fouls alone", edited("\ntimeouts 2 -1", "")},
+        {"swapped", edited("fouls 5 12\ntimeouts 2 -1", "timeouts 2 -1\nfouls 5 12")},
+        {"a third line", edited("timeouts 2 -1", "timeouts 2 -1\nshots 3 3")},
+    };
+    for (const auto& [name, text] : bad)
+        EXPECT_FALSE(recovery::parse(text).saved) << name;
+}
