@@ -1,5 +1,6 @@
 #include "FeedState.h"
 
+#include "board/FoulRules.h"
 #include "board/Game.h"
 #include "platform/gui/Colors.h"
 #include "settings/BoardSettings.h"
@@ -20,6 +21,13 @@ FeedState feedStateOf(const board::Game& game) {
     s.title = settings.TitleText;
     s.homeName = settings.HomeText;
     s.visitorName = settings.VisitorText;
+    const board::TeamFouls& fouls = s.game.Fouls;
+    if (settings.Fouls.FoulsOn) s.fouls = {fouls.HomeFouls, fouls.VisitorFouls};
+    if (settings.Fouls.TimeoutsOn) {
+        using board::foulRules::timeoutsLeft;
+        s.timeoutsLeft = {timeoutsLeft(fouls, board::TeamSide::Home, settings.Fouls),
+                          timeoutsLeft(fouls, board::TeamSide::Visitor, settings.Fouls)};
+    }
     s.colors = {platform::toQColor(settings.TimeColor),  platform::toQColor(settings.LEDBack),
                 platform::toQColor(settings.ScoreColor), platform::toQColor(settings.PeriodColor),
                 platform::toQColor(settings.FormBack),   platform::toQColor(settings.BorderColor),
@@ -58,15 +66,20 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
     // Whole tenths: the clock stands or runs on tenth-of-a-second boundaries.
     const qint64 tenthsLeft = std::max<qint64>(0, game.timeLeft().units() * 10 / platform::Decimal::Scale);
     const FeedState::Colors& c = state.colors;
+    // A team's name and score, and its fouls and timeouts left while those are counted.
+    const auto team = [&state](const QString& name, int score, int side) {
+        QJsonObject t{{QStringLiteral("name"), name}, {QStringLiteral("score"), score}};
+        if (state.fouls) t.insert(QStringLiteral("fouls"), (*state.fouls)[side]);
+        if (state.timeoutsLeft) t.insert(QStringLiteral("timeouts"), (*state.timeoutsLeft)[side]);
+        return t;
+    };
     const QJsonObject json{
         {QStringLiteral("version"), qint64(version)},
         {QStringLiteral("clock"), QJsonObject{{QStringLiteral("text"), state.clockText},
                                               {QStringLiteral("tenths"), tenthsLeft},
                                               {QStringLiteral("running"), state.running}}},
-        {QStringLiteral("home"), QJsonObject{{QStringLiteral("name"), state.homeName},
-                                             {QStringLiteral("score"), int(game.HomeScore)}}},
-        {QStringLiteral("visitor"), QJsonObject{{QStringLiteral("name"), state.visitorName},
-                                                {QStringLiteral("score"), int(game.VisitorScore)}}},
+        {QStringLiteral("home"), team(state.homeName, game.HomeScore, 0)},
+        {QStringLiteral("visitor"), team(state.visitorName, game.VisitorScore, 1)},
         {QStringLiteral("period"), int(game.PeriodNumber)},
         {QStringLiteral("bonus"), sideName(game.Bonus)},
         {QStringLiteral("possession"), sideName(game.Poss)},

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <optional>
+
 namespace board {
 class Game;
 }
@@ -23,6 +26,9 @@ struct FeedState {
     QString title;
     QString homeName;
     QString visitorName;
+    /// Home's and the visitor's team fouls and timeouts left, each only while its feature is on.
+    std::optional<std::array<int, 2>> fouls;
+    std::optional<std::array<int, 2>> timeoutsLeft;
 
     /// The board's colours, as the settings name them.
     struct Colors {
@@ -44,6 +50,7 @@ QString clockText(const board::ClockFace& face);
 QString sideName(board::IndicatorSides sides);
 
 /// The state as one line of JSON (the schema is in the README), with the change counter `version`.
+/// The teams' "fouls" and "timeouts" (left) are there only while those features are on.
 QByteArray stateJson(const FeedState& state, quint64 version);
 
 } // namespace feed

@@ -5,7 +5,9 @@
 
 #include <QJsonDocument>
 
-FeedFixture::FeedFixture() : m_settings(settings::defaultSettings()) {
+FeedFixture::FeedFixture() : FeedFixture(settings::defaultSettings()) {}
+
+FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings) : m_settings(settings) {
     m_game = std::make_unique<board::Game>(m_settings);
     feed::ServeOptions options;
     options.enabled = true;

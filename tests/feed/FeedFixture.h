@@ -14,6 +14,8 @@
 class FeedFixture {
 public:
     FeedFixture();
+    /// The same with the given settings (team fouls or timeouts switched on, say).
+    explicit FeedFixture(const settings::BoardSettingsRecord& settings);
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }

@@ -18,6 +18,7 @@ class TestFeedOverlay : public QObject {
 private slots:
     void pageFollowsTheBoard();
     void screenshotShowsTheScores();
+    void teamCountsShowWhileCounted();
 
 private:
     // Runs the browser on the overlay page with `mode` (--dump-dom, or --screenshot=FILE); when the
@@ -114,6 +115,30 @@ void TestFeedOverlay::screenshotShowsTheScores() {
     QVERIFY2(home > 2 * visitor && visitor > 0, qPrintable(QStringLiteral("%1 %2").arg(home).arg(visitor)));
     QVERIFY(count(state.colors.time, 0, shot.width()) > 0);
     Q_UNUSED(s);
+}
+
+void TestFeedOverlay::teamCountsShowWhileCounted() {
+    settings::BoardSettingsRecord counted = settings::defaultSettings();
+    counted.Fouls.FoulsOn = true;
+    counted.Fouls.TimeoutsOn = true;
+    FeedFixture fixture(counted);
+    fixture.type(QStringLiteral("f{LEFT}f{LEFT}"));
+    const QByteArray dom = browse(fixture, {QStringLiteral("--dump-dom")},
+                                  [&fixture] { fixture.type(QStringLiteral("f{RIGHT}i{RIGHT}")); });
+    QVERIFY2(!dom.isEmpty(), "no page from the browser");
+    QVERIFY2(dom.contains("id=\"home-fouls\" data-text=\"2\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"visitor-fouls\" data-text=\"1\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"visitor-timeouts\" data-text=\"4\""), dom.constData());
+    QVERIFY2(dom.contains("id=\"home-timeouts\" data-text=\"5\""), dom.constData());
+    QVERIFY2(!dom.contains("id=\"home-counts\" hidden"), dom.constData());
+
+    // Not counted: the rows stay hidden, as on a board without them.
+    FeedFixture plain;
+    const QByteArray plainDom =
+        browse(plain, {QStringLiteral("--dump-dom")}, [&plain] { plain.type(QStringLiteral("h=3\n")); });
+    QVERIFY2(plainDom.contains("id=\"home-score\" data-text=\"3\""), plainDom.constData());
+    QVERIFY2(plainDom.contains("id=\"home-counts\" hidden"), plainDom.constData());
+    QVERIFY2(plainDom.contains("id=\"visitor-counts\" hidden"), plainDom.constData());
 }
 
 QTEST_MAIN(TestFeedOverlay)

@@ -1,0 +1,83 @@
+// Team fouls and timeouts in the feed: /state.json and /events carry each team's counts while the
+// features are on, and nothing of them while they are off.
+
+#include "FeedFixture.h"
+#include "RawHttp.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestFeedFouls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateCarriesTheCountsPerFeature_data();
+    void stateCarriesTheCountsPerFeature();
+    void eventsFollowAFoul();
+};
+
+namespace {
+
+settings::BoardSettingsRecord withFeatures(bool fouls, bool timeouts) {
+    settings::BoardSettingsRecord s = settings::defaultSettings();
+    s.Fouls.FoulsOn = fouls;
+    s.Fouls.TimeoutsOn = timeouts;
+    return s;
+}
+
+// A value as the JSON shows it: the number, or "-" when there is no such field.
+QString shown(const QJsonObject& state, const QString& path) {
+    const QJsonValue v = field(state, path);
+    return v.isUndefined() ? QStringLiteral("-") : QString::number(v.toInt());
+}
+
+} // namespace
+
+void TestFeedFouls::stateCarriesTheCountsPerFeature_data() {
+    QTest::addColumn<bool>("fouls");
+    QTest::addColumn<bool>("timeouts");
+    QTest::addColumn<QString>("expected"); // home fouls, visitor fouls, home timeouts, visitor timeouts
+    QTest::newRow("off") << false << false << "- - - -";
+    QTest::newRow("fouls") << true << false << "5 1 - -";
+    QTest::newRow("timeouts") << false << true << "- - 5 3";
+    QTest::newRow("both") << true << true << "5 1 5 3";
+}
+
+void TestFeedFouls::stateCarriesTheCountsPerFeature() {
+    QFETCH(bool, fouls);
+    QFETCH(bool, timeouts);
+    QFETCH(QString, expected);
+    FeedFixture fixture(withFeatures(fouls, timeouts));
+
+    fixture.type(QStringLiteral("p1\n") + QStringLiteral("f{LEFT}").repeated(5) + QStringLiteral("f{RIGHT}") +
+                 QStringLiteral("i{RIGHT}i{RIGHT}"));
+
+    const QJsonObject state = fetchState(fixture.port());
+    QVERIFY(!state.isEmpty());
+    QStringList values;
+    for (const char* path : {"home.fouls", "visitor.fouls", "home.timeouts", "visitor.timeouts"})
+        values << shown(state, QString::fromLatin1(path));
+    QCOMPARE(values.join(u' '), expected);
+    // The automatic bonus shows as the operator's would.
+    QCOMPARE(field(state, QStringLiteral("bonus")).toString(),
+             fouls ? QStringLiteral("visitor") : QStringLiteral("none"));
+}
+
+void TestFeedFouls::eventsFollowAFoul() {
+    FeedFixture fixture(withFeatures(true, true));
+    rawhttp::EventClient client(fixture.port());
+    QSignalSpy received(&client, &rawhttp::EventClient::eventReceived);
+    QVERIFY(received.wait());
+    const auto last = [&client] { return QJsonDocument::fromJson(client.events().last()).object(); };
+    QCOMPARE(field(last(), QStringLiteral("visitor.fouls")).toInt(), 0);
+
+    fixture.type(QStringLiteral("f{RIGHT}"));
+    QTRY_COMPARE(field(last(), QStringLiteral("visitor.fouls")).toInt(), 1);
+    fixture.type(QStringLiteral("i{LEFT}"));
+    QTRY_COMPARE(field(last(), QStringLiteral("home.timeouts")).toInt(), 4);
+    QCOMPARE(last(), fetchState(fixture.port()));
+}
+
+QTEST_MAIN(TestFeedFouls)
+#include "tst_feed_fouls.moc"
