@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {record.StartStopClockKey, record.SetClockKey, record.ResetClockKey, record.PeriodKey,
           record.HomeKey, record.VisitorKey, record.BuzzerKey, record.BonusKey, record.PossKey})
         FUZZ_CHECK(key >= 1 && key <= 255);
+    const settings::FoulSettingsRecord& fouls = record.Fouls;
+    for (const qint16 key : {fouls.FoulKey, fouls.TimeoutKey})
+        FUZZ_CHECK(key >= 1 && key <= 255);
+    FUZZ_CHECK(fouls.FoulLimit >= 1 && fouls.FoulLimit <= settings::MostFouls);
+    FUZZ_CHECK(fouls.Timeouts >= 1 && fouls.Timeouts <= settings::MostTimeouts);
     const qint16 points = settings::teamSizePoints(record);
     FUZZ_CHECK(points >= 1);
     // Reading leaves the file exactly as it was.
