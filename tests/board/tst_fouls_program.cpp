@@ -2,7 +2,8 @@
 // server under a window manager: keys typed through the X test extension (xdotool), the board
 // grabbed from the screen and read as a spectator would. A fourth home foul leaves the bonus off,
 // the fifth puts the visitor in the bonus. With the features off, the program's board is the
-// board without them, pixel for pixel.
+// board without them, pixel for pixel. A section with nonsense is named once on stderr, however
+// often the start screen reads the settings again, and its defaults count.
 
 #include "board/frmTallyrun.h"
 #include "platform/gui/Colors.h"
@@ -39,12 +40,15 @@ private slots:
     void cleanup();
     void fifthFoulPutsTheOtherSideInTheBonus();
     void switchedOffTheBoardIsTheOneWithoutThem();
+    void nonsenseIsNamedOnceAndGivesDefaults();
 
 private:
     /// Starts the program with the given settings file and takes it to its board; the reference board
     /// gets `fouls`, the settings the file holds.
     void start(const QByteArray& settingsFile, const settings::FoulSettingsRecord& fouls);
     QString boardWindow();
+    /// The start screen over the board (Esc), clicked away again.
+    void throughStartScreen();
     void press(const QString& keys);
     QImage grab();
     /// "F4 T5 | F0 T4 B--": each team's fouls and timeouts left, then the bonus lights (home, visitor).
@@ -79,7 +83,8 @@ void TestFoulsProgram::start(const QByteArray& settingsFile, const settings::Fou
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setProcessEnvironment(env);
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Standard error is kept for the test to read; standard output goes through.
+    m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_program.start(QStringLiteral(TALLYRUN_EXE), {});
     QVERIFY(m_program.waitForStarted());
     m_window = boardWindow();
@@ -112,6 +117,36 @@ QString TestFoulsProgram::boardWindow() {
         QTest::qWait(100);
     }
     return {};
+}
+
+void TestFoulsProgram::throughStartScreen() {
+    press(QStringLiteral("Escape"));
+    const QString pid = QString::number(m_program.processId());
+    const auto startScreen = [&] {
+        for (const QString& w :
+             xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Tallyrun$")})
+                 .split(u'\n', Qt::SkipEmptyParts))
+            return w;
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!startScreen().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QString w = startScreen();
+            if (w.isEmpty()) return true;
+            xdotool({QStringLiteral("windowraise"), w, QStringLiteral("mousemove"),
+                     QStringLiteral("--window"), w, QStringLiteral("3"), QStringLiteral("100"),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            return false;
+        }(),
+        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            xdotool({QStringLiteral("windowactivate"), m_window});
+            return xdotool({QStringLiteral("getactivewindow")}) == m_window;
+        }(),
+        30000);
 }
 
 void TestFoulsProgram::press(const QString& keys) {
@@ -196,6 +231,28 @@ void TestFoulsProgram::switchedOffTheBoardIsTheOneWithoutThem() {
     } while (shot != expected && !deadline.hasExpired());
     QCOMPARE(shot.size(), expected.size());
     QVERIFY2(shot == expected, "the program's board differs from a board without fouls and timeouts");
+}
+
+void TestFoulsProgram::nonsenseIsNamedOnceAndGivesDefaults() {
+    settings::FoulSettingsRecord on;
+    on.FoulsOn = true;
+    on.TimeoutsOn = true;
+    start("[FoulSettings]\nFoulsOn=1\nTimeoutsOn=1\nFoulLimit=-3\nTimeouts=lots\n[TextSettings]\nTitleText="
+          "Finals\n",
+          on);
+    // The start screen reads the settings again each time it shows.
+    throughStartScreen();
+    press(QStringLiteral("p 1 Return f Left f Left f Left f Left"));
+    QCOMPARE(readSettled(QStringLiteral("F4 T5 | F0 T5 B--")), QStringLiteral("F4 T5 | F0 T5 B--"));
+    press(QStringLiteral("f Left"));
+    QCOMPARE(readSettled(QStringLiteral("F5 T5 | F0 T5 B-*")), QStringLiteral("F5 T5 | F0 T5 B-*"));
+    QCOMPARE(xdotool({QStringLiteral("getwindowname"), m_window}), QStringLiteral("Tallyrun - Finals"));
+
+    const QString said = QString::fromLocal8Bit(m_program.readAllStandardError());
+    const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("FoulSettings"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(QStringLiteral("FoulLimit")) && lines[0].contains(QStringLiteral("Timeouts")),
+             qPrintable(said));
 }
 
 QTEST_MAIN(TestFoulsProgram)
