@@ -100,17 +100,15 @@ void frmOptions::Form_Load() {
     load(txtVisitorText, s.VisitorText);
     load(txtTitle, s.TitleText);
     lblBFile->setText(BuzzerFileCaption(PendingBuzzerFile));
-    if (chkFouls) {
-        const FoulSettingsRecord& f = s.Fouls;
-        chkFouls->setChecked(f.FoulsOn);
-        lblFoulKey->setText(keyText(f.FoulKey));
-        spnFoulLimit->setValue(f.FoulLimit);
-        cboFoulReset->setCurrentIndex(f.FoulReset == FoulReset::EveryHalf ? 1 : 0);
-        chkTimeouts->setChecked(f.TimeoutsOn);
-        lblTimeoutKey->setText(keyText(f.TimeoutKey));
-        spnTimeouts->setValue(f.Timeouts);
-        cboTimeoutScope->setCurrentIndex(f.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
-    }
+    const FoulSettingsRecord& f = s.Fouls;
+    chkFouls->setChecked(f.FoulsOn);
+    lblFoulKey->setText(keyText(f.FoulKey));
+    spnFoulLimit->setValue(f.FoulLimit);
+    cboFoulReset->setCurrentIndex(f.FoulReset == FoulReset::EveryHalf ? 1 : 0);
+    chkTimeouts->setChecked(f.TimeoutsOn);
+    lblTimeoutKey->setText(keyText(f.TimeoutKey));
+    spnTimeouts->setValue(f.Timeouts);
+    cboTimeoutScope->setCurrentIndex(f.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
 }
 
 PendingKeys frmOptions::pendingKeys() const {
@@ -123,15 +121,15 @@ PendingKeys frmOptions::pendingKeys() const {
 KeysInUse frmOptions::keysInUse() const {
     const PendingKeys grid = pendingKeys();
     KeysInUse keys(grid.begin(), grid.end());
-    // The fouls tab's bindings count whether their feature is ticked or not, so that ticking it
-    // later finds no key taken twice.
-    if (lblFoulKey) keys << keyOf(lblFoulKey) << keyOf(lblTimeoutKey);
+    // A feature's binding is in use while the feature is ticked: switched off, its key is free for
+    // the board's other commands, as it was before the feature existed.
+    if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
+    if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
     return keys;
 }
 
 FoulSettingsRecord frmOptions::pendingFouls() const {
     FoulSettingsRecord f = m_shared.BoardSettings.Fouls;
-    if (!chkFouls) return f;
     f.FoulsOn = chkFouls->isChecked();
     f.FoulKey = keyOf(lblFoulKey);
     f.FoulLimit = qint16(spnFoulLimit->value());

@@ -158,13 +158,14 @@ void frmOptions::createDesign() {
         tabOrder << box;
     }
 
-    if (m_shared.BoardSettings.Fouls.extended()) createFoulsTab(tabOrder);
-
     cmdOk = makeButton(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"), {1680, 4320, 1080, 375});
     cmdOk->setDefault(true);
     cmdCancel =
         makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), {2880, 4320, 1080, 375});
     tabOrder << cmdOk << cmdCancel;
+    // The fourth tab's controls come last in the chain, so that the first three tabs and the
+    // buttons keep the order they have always had.
+    createFoulsTab(tabOrder);
 
     lblHomePreview =
         makePreview(this, {120, 4080, 2175, 960}, QStringLiteral("Home"), QStringLiteral("lblHomePreview"));

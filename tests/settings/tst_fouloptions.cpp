@@ -31,8 +31,9 @@ private slots:
     void init();
     void cleanupTestCase() { m_store.clear(); }
 
-    void switchedOffThereAreThreeTabsAndNineKeys();
+    void switchedOffTheFourthTabOffersThemAndTheirKeysAreFree();
     void switchedOnTheFourthTabShowsTheSection();
+    void switchedOnFromTheDialog();
     void okSavesTheTabAndCancelNothing();
     void keysInUseRule_data();
     void keysInUseRule();
@@ -61,12 +62,14 @@ frmOptions& TestFoulOptions::open() {
     return *m_options;
 }
 
-void TestFoulOptions::switchedOffThereAreThreeTabsAndNineKeys() {
+void TestFoulOptions::switchedOffTheFourthTabOffersThemAndTheirKeysAreFree() {
     m_shared.BoardSettings.Fouls.FoulLimit = 3; // set, but off
     frmOptions& options = open();
-    QCOMPARE(options.SSTab1->count(), 3);
-    QVERIFY(!options.chkFouls);
-    QVERIFY(!options.findChild<QWidget*>(QStringLiteral("fraFouls")));
+    QCOMPARE(options.SSTab1->count(), 4);
+    QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
+    QVERIFY(!options.chkFouls->isChecked());
+    QVERIFY(!options.chkTimeouts->isChecked());
+    QCOMPARE(options.spnFoulLimit->value(), 3);
     const settings::PendingKeys grid = options.pendingKeys();
     QCOMPARE(options.keysInUse(), settings::KeysInUse(grid.begin(), grid.end()));
     QCOMPARE(options.pendingFouls(), m_shared.BoardSettings.Fouls);
@@ -96,6 +99,22 @@ void TestFoulOptions::switchedOnTheFourthTabShowsTheSection() {
     // The three tabs before it are those of the dialog without it.
     QCOMPARE(options.SSTab1->tabText(0), QStringLiteral("Keyboard Controls"));
     QCOMPARE(options.SSTab1->tabText(2), QStringLiteral("Text Controls"));
+}
+
+void TestFoulOptions::switchedOnFromTheDialog() {
+    // OK with the features left off writes the 22 values of the dialog without them, and no more.
+    frmOptions& options = open();
+    options.cmdOk->click();
+    QCOMPARE(m_store.valuesOnDisk().size(), 22);
+    QVERIFY(!m_store.valuesOnDisk().contains(QStringLiteral("FoulSettings/FoulsOn")));
+
+    frmOptions& again = open();
+    again.SSTab1->setCurrentIndex(3);
+    again.chkFouls->click();
+    again.cmdOk->click();
+    QCOMPARE(m_store.valuesOnDisk().value(QStringLiteral("FoulSettings/FoulsOn")), QStringLiteral("1"));
+    QVERIFY(m_shared.BoardSettings.Fouls.FoulsOn);
+    QVERIFY(!m_shared.BoardSettings.Fouls.TimeoutsOn);
 }
 
 void TestFoulOptions::okSavesTheTabAndCancelNothing() {
@@ -181,6 +200,7 @@ void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
     QFETCH(QString, keys);
     QFETCH(QString, label);
     m_shared.BoardSettings.Fouls.FoulsOn = featuresOn;
+    m_shared.BoardSettings.Fouls.TimeoutsOn = featuresOn;
     frmOptions& options = open();
     QString refusals;
     whenModal<frmChooseKey>([&](frmChooseKey* dialog) {
