@@ -3,6 +3,7 @@
 #include "GameHistory.h"
 #include "GameState.h"
 #include "NumberDisplay.h"
+#include "ShotClock.h"
 
 #include <QObject>
 
@@ -42,6 +43,8 @@ public:
         ClockRunning = 1 << 6,
         /// The settings the board shows the game with: colours, texts, keys, the buzzer file.
         Settings = 1 << 7,
+        /// What the shot clock shows, its period or its time while the game clock stands, dark or lit.
+        ShotClockShown = 1 << 12,
     };
     Q_DECLARE_FLAGS(Parts, Part)
     Q_FLAG(Parts)
@@ -70,6 +73,9 @@ public:
     /// The settings record has been replaced: both indicators go dark, as applying the colours
     /// turns them off, and the views show the game with the new settings.
     void settingsApplied();
+    /// The shot clock's settings have been read or changed: a shot clock that has just been switched
+    /// on starts at its full period. Nothing while it is off.
+    void shotClockSettingsApplied();
 
     // Reports from the views.
     /// Whether a buzzer sound is ready to play; without one, Buzzer() does nothing.
@@ -89,6 +95,11 @@ public:
     GameSnapshot snapshot() const;
     const GameHistory& history() const { return m_history; }
     const settings::BoardSettingsRecord& settings() const { return m_settings; }
+    /// Whether the shot clock is on (its settings say so).
+    bool shotClockOn() const;
+    /// What the shot clock shows now; dark while it is off.
+    ShotClockFace shownShotClock() const;
+    const ShotClock& shotClock() const { return m_shotClock; }
     /// The clock's 40 ms timer, for tests and benchmarks that tick it by hand.
     QTimer& clockTimer() const { return *m_clockTimer; }
 
@@ -99,6 +110,8 @@ signals:
     void entryChanged();
     /// The buzzer is to sound now.
     void buzzerRequested();
+    /// The shot clock has reached 0: its own buzzer is to sound now.
+    void shotClockBuzzerRequested();
     /// The operator asks for the options dialog ("o") or the start screen (Esc).
     void optionsRequested();
     void startScreenRequested();
@@ -109,6 +122,9 @@ private:
         GameSnapshot game;
         bool running = false;
         ClockFace face;
+        ShotClockFace shot;
+        /// Whether the game clock has less time left than the shot clock.
+        bool gameShorter = false;
     };
     enum class Undo { Record, Skip };
 
@@ -128,6 +144,10 @@ private:
     void showTime(platform::Decimal seconds);
     /// Puts a game in place; the clock's part only while the clock stands.
     void putGame(const GameSnapshot& game);
+    /// Resets the shot clock to `period`; undoable while the game clock stands.
+    void resetShotClock(qint16 period);
+    /// Whether the shot clock is on and the game clock has less time left than it.
+    bool gameShorterThanShot() const;
 
     const settings::BoardSettingsRecord& m_settings;
     GameState m_state;
@@ -135,6 +155,10 @@ private:
     ClockFace m_shownClock;
     QTimer* m_clockTimer = nullptr;
     bool m_buzzerReady = false;
+    /// Runs on the game clock's runs; see ShotClock.
+    ShotClock m_shotClock;
+    /// Whether the shot clock was on when its settings were last applied.
+    bool m_shotClockWasOn = false;
 };
 
 } // namespace board

@@ -20,6 +20,9 @@ struct FeedState {
     bool running = false;
     /// Scores, period, indicators and the clock's time left.
     board::GameSnapshot game;
+    /// The shot clock as its window shows it ("24", "4.9"; empty when dark); only while it is on.
+    bool shotClockOn = false;
+    QString shotClockText;
     QString title;
     QString homeName;
     QString visitorName;
@@ -44,6 +47,7 @@ QString clockText(const board::ClockFace& face);
 QString sideName(board::IndicatorSides sides);
 
 /// The state as one line of JSON (the schema is in the README), with the change counter `version`.
+/// The shot clock's object is there only while the shot clock is on.
 QByteArray stateJson(const FeedState& state, quint64 version);
 
 } // namespace feed

@@ -1,5 +1,7 @@
 #include "SavedGame.h"
 
+#include "settings/ShotClockSettings.h"
+
 #include <QCryptographicHash>
 #include <QList>
 
@@ -62,6 +64,12 @@ QByteArray serialise(const SavedGame& saved) {
     body += "\nsetting " + QByteArray::number(g.ClockSetting);
     body += "\nleft " + g.timeLeft().toString().toLatin1();
     body += "\nrunning " + QByteArray(saved.clockRunning ? "1" : "0");
+    // The shot clock, once it has been on.
+    if (const board::ShotClockSnapshot& shot = g.ShotClock; shot.Period != 0) {
+        body += "\nshot " + QByteArray::number(shot.Period);
+        body += "\nshotleft " + shot.timeLeft().toString().toLatin1();
+        body += "\nshotdark " + QByteArray(shot.Dark ? "1" : "0");
+    }
     body += '\n';
     return body + "check " + checksum(body) + '\n';
 }
@@ -80,11 +88,15 @@ ParsedGame parse(const QByteArray& text) {
     // The checksum holds, so the lines are what serialise wrote; the values are still checked, so
     // that a file written by another version or computed by hand never puts a wrong game up.
     const QList<QByteArray> lines = body.chopped(1).split('\n');
-    static const char* const Names[] = {"finished", "home",    "visitor", "period", "bonus",
-                                        "poss",     "setting", "left",    "running"};
-    if (lines.size() != 1 + qsizetype(std::size(Names))) return fail("the file has the wrong fields");
+    static const char* const Names[] = {"finished", "home", "visitor", "period", "bonus",    "poss",
+                                        "setting",  "left", "running", "shot",   "shotleft", "shotdark"};
+    // The last three, the shot clock's, are there once it has been on.
+    constexpr qsizetype GameFields = 9;
+    const qsizetype fields = lines.size() - 1;
+    if (fields != GameFields && fields != qsizetype(std::size(Names)))
+        return fail("the file has the wrong fields");
     QList<QByteArray> values;
-    for (qsizetype i = 0; i < qsizetype(std::size(Names)); ++i) {
+    for (qsizetype i = 0; i < fields; ++i) {
         const QByteArray& line = lines[i + 1];
         const QByteArray name = Names[i];
         if (!line.startsWith(name + ' ')) return fail("the file has the wrong fields");
@@ -119,6 +131,15 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.Poss = *poss;
     saved.game.ClockSetting = *setting;
     saved.game.ClockUsed = Decimal(*setting) - *left;
+    if (fields > GameFields) {
+        const auto shot = wholeIn(values[9], 1, settings::ShotClockSettings::LongestPeriod);
+        const auto shotLeft = Decimal::parse(QString::fromLatin1(values[10]));
+        const auto shotDark = flag(values[11]);
+        if (!shot || !shotLeft || !shotDark) return fail("a value of the file is not valid");
+        if (*shotLeft < Decimal(0) || *shotLeft > Decimal(*shot))
+            return fail("the time left is out of range");
+        saved.game.ShotClock = {*shot, Decimal(*shot) - *shotLeft, *shotDark};
+    }
     return {saved, {}};
 }
 

@@ -183,6 +183,7 @@ void LoadSettings(BoardSettingsRecord& record) {
     loadAll<FileField>(record);
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
+    record.ShotClock = LoadShotClockSettings();
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {
@@ -196,6 +197,7 @@ void SaveSettings(const BoardSettingsRecord& record) {
              std::visit([&record](const auto& field) { return field.toText(record); }, setting.field)});
     }
     platform::SaveSettingBatch(application(), values);
+    SaveShotClockSettings(record.ShotClock);
 }
 
 qint16 teamSizePoints(const BoardSettingsRecord& record) {

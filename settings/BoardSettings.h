@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/OleColor.h"
+#include "settings/ShotClockSettings.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -54,6 +55,9 @@ struct BoardSettingsRecord {
     /// fraction; every reader uses it through teamSizePoints().
     platform::Decimal TeamSize;
 
+    /// The shot clock, in a section of its own.
+    ShotClockSettings ShotClock;
+
     bool operator==(const BoardSettingsRecord&) const = default;
 };
 
@@ -63,10 +67,12 @@ struct BoardSettingsRecord {
 BoardSettingsRecord defaultSettings();
 
 /// Fills the record from the per-user store. A value that is missing, or whose text cannot be used
-/// for its field, gives that field's default. Only reads: the store is left exactly as it was.
+/// for its field, gives that field's default; the shot clock's section is read as
+/// LoadShotClockSettings does. Only reads: the store is left exactly as it was.
 void LoadSettings(BoardSettingsRecord& record);
 
-/// Writes all 22 values of the record to the per-user store, changed or not.
+/// Writes all 22 values of the record to the per-user store, changed or not, and the shot clock's
+/// section as SaveShotClockSettings does.
 void SaveSettings(const BoardSettingsRecord& record);
 
 /// TeamSize as the board uses it: whole points, an exact half rounded to the even neighbour (12.5

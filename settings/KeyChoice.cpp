@@ -6,11 +6,11 @@
 
 namespace settings {
 
-bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys) {
+bool KeyIsFree(qint16 key, qint16 keyCurrent, std::span<const qint16> keysInUse) {
     const auto shows = [key](const auto& keys) { return std::ranges::find(keys, key) != keys.end(); };
     if (shows(UndeliverableKeys)) return false;
     if (key == keyCurrent) return true;
-    return !shows(pendingKeys) && !shows(ReservedKeys);
+    return !shows(keysInUse) && !shows(ReservedKeys);
 }
 
 QString BuzzerFileCaption(const QString& path) {

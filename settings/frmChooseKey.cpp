@@ -11,8 +11,8 @@
 
 namespace settings {
 
-frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
-    : QDialog(parent), m_shared(shared), m_pendingKeys(pendingKeys) {
+frmChooseKey::frmChooseKey(modGrabKeys& shared, std::span<const qint16> keysInUse, QWidget* parent)
+    : QDialog(parent), m_shared(shared), m_keysInUse(keysInUse.begin(), keysInUse.end()) {
     createDesign();
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The button passes every character key on, so that a key counts wherever the focus is.
@@ -25,7 +25,7 @@ frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, 
 }
 
 void frmChooseKey::Form_KeyPress(qint16 keyAscii) {
-    if (!KeyIsFree(keyAscii, m_shared.KeyCurrent, m_pendingKeys)) {
+    if (!KeyIsFree(keyAscii, m_shared.KeyCurrent, m_keysInUse)) {
         lblUsed->show();
         QApplication::beep();
         return;

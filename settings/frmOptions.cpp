@@ -1,5 +1,7 @@
 #include "frmOptions.h"
 
+#include "KeyLabels.h"
+#include "ShotClockTab.h"
 #include "frmChooseKey.h"
 #include "frmOptionsRows.h"
 #include "modGrabKeys.h"
@@ -30,15 +32,6 @@ constexpr qint16 LargestTeamSize = 60;
 constexpr qint16 SmallestTeamSize = 10;
 // The preview labels' single-line border, one pixel on each side.
 constexpr double PreviewBorder = 2 * platform::TwipsPerPixel;
-
-QString keyText(qint16 code) {
-    return QString(QChar(char16_t(code)));
-}
-
-qint16 keyOf(const QLabel* label) {
-    const QString text = label->text();
-    return text.isEmpty() ? qint16(0) : qint16(text.front().unicode());
-}
 
 // The size a preview label takes when it sizes itself to its text inside its border.
 QSizeF autoSize(const platform::Label& preview) {
@@ -89,6 +82,7 @@ void frmOptions::Form_Load() {
     load(txtVisitorText, s.VisitorText);
     load(txtTitle, s.TitleText);
     lblBFile->setText(BuzzerFileCaption(PendingBuzzerFile));
+    tabShotClock->load(s.ShotClock);
 }
 
 PendingKeys frmOptions::pendingKeys() const {
@@ -96,6 +90,11 @@ PendingKeys frmOptions::pendingKeys() const {
     for (std::size_t i = 0; i < KeyRows.size(); ++i)
         keys[i] = keyOf(this->*KeyRows[i].label);
     return keys;
+}
+
+QList<qint16> frmOptions::keysInUse() const {
+    const PendingKeys keys = pendingKeys();
+    return QList<qint16>(keys.begin(), keys.end()) + tabShotClock->keysInUse();
 }
 
 void frmOptions::showEvent(QShowEvent* event) {
@@ -120,14 +119,18 @@ void frmOptions::placeOnTabs() {
 
 void frmOptions::chooseKey(std::size_t index) {
     const KeyRow& row = KeyRows[index];
-    m_shared.KeyAction = QString::fromUtf8(row.phrase);
+    chooseKeyFor(this->*row.label, m_shared.BoardSettings.*row.field, QString::fromUtf8(row.phrase));
+}
+
+void frmOptions::chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase) {
+    m_shared.KeyAction = phrase;
     // The binding as saved, not as the label may show it after an earlier change in this dialog.
-    m_shared.KeyCurrent = m_shared.BoardSettings.*row.field;
+    m_shared.KeyCurrent = saved;
     {
-        frmChooseKey dialog(m_shared, pendingKeys(), this);
+        frmChooseKey dialog(m_shared, keysInUse(), this);
         dialog.exec();
     }
-    if (m_shared.ChosenKey != 0) (this->*row.label)->setText(keyText(m_shared.ChosenKey));
+    if (m_shared.ChosenKey != 0) label->setText(keyText(m_shared.ChosenKey));
 }
 
 void frmOptions::chooseColor(PictureBox* preview) {
@@ -193,6 +196,7 @@ void frmOptions::cmdOk_Click() {
     s.HomeText = txtHomeText->text();
     s.VisitorText = txtVisitorText->text();
     s.TeamSize = platform::Decimal(PendingTeamSize);
+    s.ShotClock = tabShotClock->pending();
     SaveSettings(s);
     accept();
 }

@@ -23,9 +23,10 @@ class PictureBox;
 namespace settings {
 
 struct modGrabKeys;
+class ShotClockTab;
 
 /// The options dialog: the nine key bindings, the eight colours of the board, the buzzer sound
-/// file, the title and the team names, on three tabs.
+/// file, the title and the team names, on three tabs; the shot clock on a fourth.
 ///
 /// Every change is made on a working copy: the dialog's own controls and its two pending fields.
 /// The settings record and the store change only with OK, which copies the working copy into the
@@ -42,6 +43,8 @@ public:
     void PreviewIt();
     /// The bindings the nine key labels show now, in the order of the key buttons.
     PendingKeys pendingKeys() const;
+    /// Every binding the dialog shows in use now: the nine, and the shot clock's while it is on.
+    QList<qint16> keysInUse() const;
 
     QString PendingBuzzerFile;
     qint16 PendingTeamSize = 0;
@@ -97,6 +100,8 @@ public:
     QLineEdit* txtHomeText = nullptr;
     QLineEdit* txtVisitorText = nullptr;
 
+    ShotClockTab* tabShotClock = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -108,6 +113,8 @@ private:
 
     /// The key button of the given row of the key grid (0 to 8, row by row).
     void chooseKey(std::size_t row);
+    /// Has the key capture dialog choose a key for the binding a label shows, against every key in use.
+    void chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase);
     void chooseColor(platform::PictureBox* preview);
     void cmdBuzzerSound_Click();
     void cmdResetColors_Click();

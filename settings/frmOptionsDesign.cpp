@@ -2,6 +2,7 @@
 // the OK and Cancel buttons and the hidden labels that measure the team names, with their places in
 // twips, captions and fonts.
 
+#include "ShotClockTab.h"
 #include "frmOptions.h"
 #include "frmOptionsRows.h"
 #include "platform/widgets/Builders.h"
@@ -60,6 +61,10 @@ void frmOptions::createDesign() {
     SSTab1->addTab(keysTab, QStringLiteral("Keyboard Controls"));
     SSTab1->addTab(colorsTab, QStringLiteral("Color Controls"));
     SSTab1->addTab(textsTab, QStringLiteral("Text Controls"));
+    tabShotClock = new ShotClockTab(
+        [this](QLabel* label, qint16 saved, const QString& phrase) { chooseKeyFor(label, saved, phrase); },
+        [this] { return m_dialogs.chooseOpenFile(this, QStringLiteral("Sounds *.wav (*.wav)")); });
+    SSTab1->addTab(tabShotClock, QStringLiteral("Shot Clock"));
     const auto onTab = [this](QWidget* widget, const QRectF& twips) {
         m_onTabs.append({widget, twips});
         return widget;

@@ -3,7 +3,7 @@
 //
 //   optionsshot OUTDIR
 //
-// Writes options-keys.png, options-colors.png, options-texts.png, choosekey.png and
+// Writes options-keys.png, options-colors.png, options-texts.png, options-shotclock.png, choosekey.png and
 // choosekey-refused.png, from the settings of a first run.
 
 #include "settings/BoardSettings.h"
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     settings::frmOptions options(shared);
     options.show();
     const QStringList tabs{QStringLiteral("options-keys.png"), QStringLiteral("options-colors.png"),
-                           QStringLiteral("options-texts.png")};
+                           QStringLiteral("options-texts.png"), QStringLiteral("options-shotclock.png")};
     for (int i = 0; i < tabs.size(); ++i) {
         options.SSTab1->setCurrentIndex(i);
         save(options, tabs[i]);

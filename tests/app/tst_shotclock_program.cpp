@@ -1,0 +1,217 @@
+// The real program with the shot clock on, on an X server under a window manager: the board and the
+// shot clock's window side by side, read back from one picture of the screen at a time while both
+// clocks run for 37 seconds, through the shot clock's tenths and its end. At every sample the shot
+// clock shows what the board's clock says it must, to the tenth. Keys typed into the shot clock's
+// window reach the game.
+//
+// Where each light sits is taken from windows of the same kind and size made here, never shown.
+
+#include "board/frmShotClock.h"
+#include "board/frmTallyrun.h"
+#include "platform/core/Decimal.h"
+#include "platform/gui/Colors.h"
+#include "settings/BoardSettings.h"
+#include "settings/modGrabKeys.h"
+#include "support/BoardReader.h"
+#include "support/OwnGameBoard.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Decimal;
+
+namespace {
+
+constexpr QSize BoardSize(640, 480);
+constexpr QSize ShotClockSize(400, 300);
+// The shot clock's full period here, and the game clock's setting: both below a minute, so that
+// the board shows tenths too, and 24 s apart.
+constexpr int ShotPeriod = 35;
+constexpr int GameSeconds = 59;
+constexpr int RunMs = 37000;
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+// The window of the program with exactly this title.
+QString windowNamed(qint64 pid, const QString& title) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                    u'^' + QRegularExpression::escape(title) + u'$'})
+        .section(u'\n', 0, 0);
+}
+
+// The window's client area on the screen.
+QRect geometryOf(const QString& window) {
+    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const auto value = [&](const char* name) {
+        const auto m = QRegularExpression(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                          QRegularExpression::MultilineOption)
+                           .match(shell);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+// What the shot clock must show with `left` seconds on it: whole seconds rounded up, tenths below 5.
+QString expectedShot(Decimal left) {
+    return board::shotClockText(board::shotClockFace(std::max(Decimal(0), left), true, false));
+}
+
+} // namespace
+
+class TestShotClockProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void bothClocksAgreeToTheTenth();
+
+private:
+    void placeWindow(const QString& window, QPoint at, QSize size);
+
+    QTemporaryDir m_home;
+    QProcess m_program;
+    settings::modGrabKeys m_shared;
+    QString m_board;
+    QString m_shotClock;
+};
+
+void TestShotClockProgram::initTestCase() {
+    QVERIFY(m_home.isValid());
+    const QString config = m_home.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/Tallyrun")));
+    QFile conf(config + QStringLiteral("/Tallyrun/Tallyrun.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("[ShotClockSettings]\nEnabled=true\nFullPeriod=%1\nShortPeriod=14\n")
+                   .arg(ShotPeriod)
+                   .toUtf8());
+    conf.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(QStringLiteral(TALLYRUN_EXE), {});
+    QVERIFY(m_program.waitForStarted(20000));
+    // Past the start screen, as an operator would.
+    QProcess toBoard;
+    toBoard.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral(". '%1'; to_board %2")
+                                   .arg(QStringLiteral(TESTS_LIB), QString::number(m_program.processId()))});
+    QVERIFY(toBoard.waitForFinished(90000));
+    QCOMPARE(toBoard.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(m_board = windowNamed(m_program.processId(), QStringLiteral("Tallyrun - Home"))).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(m_shotClock = windowNamed(m_program.processId(), QStringLiteral("Tallyrun - Shot Clock")))
+             .isEmpty(),
+        20000);
+    placeWindow(m_board, {20, 40}, BoardSize);
+    placeWindow(m_shotClock, {BoardSize.width() + 80, 40}, ShotClockSize);
+}
+
+void TestShotClockProgram::cleanupTestCase() {
+    if (m_program.state() == QProcess::NotRunning) return;
+    m_program.terminate();
+    if (!m_program.waitForFinished(20000)) m_program.kill();
+    m_program.waitForFinished(5000);
+}
+
+void TestShotClockProgram::placeWindow(const QString& window, QPoint at, QSize size) {
+    xdotool({QStringLiteral("windowmove"), window, QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("windowsize"), window, QString::number(size.width()),
+             QString::number(size.height())});
+    QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window).size(), size, 20000);
+}
+
+void TestShotClockProgram::bothClocksAgreeToTheTenth() {
+    // Windows of the same kind and size, for where their lights are; never shown on the screen.
+    m_shared.BoardSettings = settings::defaultSettings();
+    m_shared.BoardSettings.ShotClock.Enabled = true;
+    OwnGameBoard board(m_shared);
+    board::frmShotClock shotClock(board.game());
+    for (QWidget* w : {static_cast<QWidget*>(&board), static_cast<QWidget*>(&shotClock)}) {
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        w->show();
+    }
+    board.resize(BoardSize);
+    shotClock.resize(ShotClockSize);
+    QTRY_COMPARE(board.size(), BoardSize);
+    QTRY_COMPARE(shotClock.size(), ShotClockSize);
+    const auto& s = m_shared.BoardSettings;
+    const QRgb time = platform::toQColor(s.TimeColor).rgb();
+    const QRgb border = platform::toQColor(s.BorderColor).rgb();
+
+    // Both read from one picture of the whole screen.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect boardArea = geometryOf(m_board);
+    const QRect shotArea = geometryOf(m_shotClock);
+    const auto readBoth = [&] {
+        const QImage all = screen->grabWindow(0).toImage();
+        return std::pair(BoardReader::readClock(all.copy(boardArea), board, time, border),
+                         BoardReader::readShotClock(all.copy(shotArea), shotClock, time));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth(), std::pair(QStringLiteral("10:00"), QString::number(ShotPeriod)),
+                              20000);
+
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_board});
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("t"),
+             QStringLiteral("period"), QString::number(GameSeconds / 10), QString::number(GameSeconds % 10),
+             QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().first, QStringLiteral("%1.0").arg(GameSeconds), 20000);
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+
+    // The shot clock is GameSeconds - ShotPeriod behind the game clock, and stands at 0 after its
+    // period. The picture may be taken between the two windows' repaints of one tick: the shot
+    // clock may then show the neighbouring tenth's face.
+    const Decimal apart(GameSeconds - ShotPeriod);
+    QElapsedTimer running;
+    running.start();
+    int samples = 0;
+    QStringList seen;
+    while (running.elapsed() < RunMs) {
+        const auto [game, shot] = readBoth();
+        const std::optional<Decimal> gameLeft = Decimal::parse(game);
+        QVERIFY2(gameLeft, qPrintable(QStringLiteral("the board shows \"%1\"").arg(game)));
+        const Decimal tenth = *Decimal::parse(QStringLiteral("0.1"));
+        const QStringList allowed{expectedShot(*gameLeft - apart), expectedShot(*gameLeft - apart - tenth),
+                                  expectedShot(*gameLeft - apart + tenth)};
+        QVERIFY2(
+            allowed.contains(shot),
+            qPrintable(
+                QStringLiteral("board %1, shot clock \"%2\", expected %3").arg(game, shot, allowed.first())));
+        if (seen.isEmpty() || seen.last() != shot) seen << shot;
+        ++samples;
+        QTest::qWait(50);
+    }
+    qInfo("%d samples; the shot clock showed %s", samples, qPrintable(seen.join(u' ')));
+    // Through its tenths to its end.
+    QVERIFY(seen.indexOf(QRegularExpression(QStringLiteral("^[1-4]\\.\\d$"))) >= 0);
+    QCOMPARE(seen.last(), QStringLiteral("0.0"));
+
+    // A key typed into the shot clock's window: the full period again, counting at once.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_shotClock});
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    QTRY_VERIFY_WITH_TIMEOUT(readBoth().second == QString::number(ShotPeriod - 1), 20000);
+}
+
+QTEST_MAIN(TestShotClockProgram)
+#include "tst_shotclock_program.moc"
