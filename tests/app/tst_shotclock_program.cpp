@@ -55,16 +55,16 @@ QString windowNamed(qint64 pid, const QString& title) {
         .section(u'\n', 0, 0);
 }
 
-// The window's client area on the screen.
+// The window's client area on the screen, as the X server has it (xwininfo: the window manager's
+// frame around it is left out).
 QRect geometryOf(const QString& window) {
-    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     const auto value = [&](const char* name) {
-        const auto m = QRegularExpression(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
-                                          QRegularExpression::MultilineOption)
-                           .match(shell);
+        const auto m =
+            QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
-    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
 }
 
 // What the shot clock must show with `left` seconds on it: whole seconds rounded up, tenths below 5.
@@ -186,6 +186,7 @@ void TestShotClockProgram::bothClocksAgreeToTheTenth() {
     QElapsedTimer running;
     running.start();
     int samples = 0;
+    int betweenRepaints = 0;
     QStringList seen;
     while (running.elapsed() < RunMs) {
         const auto [game, shot] = readBoth();
@@ -200,17 +201,20 @@ void TestShotClockProgram::bothClocksAgreeToTheTenth() {
                 QStringLiteral("board %1, shot clock \"%2\", expected %3").arg(game, shot, allowed.first())));
         if (seen.isEmpty() || seen.last() != shot) seen << shot;
         ++samples;
+        if (shot != allowed.first()) ++betweenRepaints;
         QTest::qWait(50);
     }
-    qInfo("%d samples; the shot clock showed %s", samples, qPrintable(seen.join(u' ')));
+    qInfo("%d samples, %d of them between the two windows' repaints; the shot clock showed %s", samples,
+          betweenRepaints, qPrintable(seen.join(u' ')));
     // Through its tenths to its end.
     QVERIFY(seen.indexOf(QRegularExpression(QStringLiteral("^[1-4]\\.\\d$"))) >= 0);
     QCOMPARE(seen.last(), QStringLiteral("0.0"));
 
-    // A key typed into the shot clock's window: the full period again, counting at once.
+    // A key typed into the shot clock's window: the short reset (the full period would be longer
+    // than the game clock has left, and dark), counting at once.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_shotClock});
-    xdotool({QStringLiteral("key"), QStringLiteral("c")});
-    QTRY_VERIFY_WITH_TIMEOUT(readBoth().second == QString::number(ShotPeriod - 1), 20000);
+    xdotool({QStringLiteral("key"), QStringLiteral("x")});
+    QTRY_VERIFY_WITH_TIMEOUT(readBoth().second == QStringLiteral("13"), 20000);
 }
 
 QTEST_MAIN(TestShotClockProgram)
