@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <tuple>
 
 namespace board {
@@ -320,8 +322,11 @@ void Game::tick() {
     change(
         [&] {
             m_state.RunElapsed = GameClock::measureRun(m_state, platform::MonotonicMs());
-            if (shotClockOn()) shotClockOver = m_shotClock.follow(m_state.RunElapsed);
             const Decimal remaining = GameClock::remaining(m_state);
+            // No further than the game clock goes: a late last tick may measure past its end.
+            if (shotClockOn())
+                shotClockOver = m_shotClock.follow(
+                    std::min(m_state.RunElapsed, Decimal(m_state.ClockSetting) - m_state.UsedBefore));
             if (remaining > Decimal(0)) {
                 showTime(remaining);
                 return;

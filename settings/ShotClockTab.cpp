@@ -74,7 +74,9 @@ ShotClockTab::ShotClockTab(ChooseKey chooseKey, ChooseFile chooseFile, QWidget* 
         this->*row.button = button;
         this->*row.label = label;
         connect(button, &QPushButton::clicked, this, [this, chooseKey, row, label] {
-            chooseKey(label, m_saved.*row.field, QString::fromUtf8(row.phrase));
+            const ShotClockSettings shown = pending();
+            chooseKey(label, m_saved.*row.field, QString::fromUtf8(row.phrase),
+                      {shown.ResetFullKey, shown.ResetShortKey, shown.DarkKey});
         });
     }
     cmdShotBuzzerSound =

@@ -21,9 +21,11 @@ class ShotClockTab : public QWidget {
     Q_OBJECT
 
 public:
-    /// How the tab has a key chosen: the label that shows the binding, the binding as saved and the
-    /// phrase the key capture dialog asks with; the dialog decides which keys are in use.
-    using ChooseKey = std::function<void(QLabel* label, qint16 saved, const QString& phrase)>;
+    /// How the tab has a key chosen: the label that shows the binding, the binding as saved, the
+    /// phrase the key capture dialog asks with, and the tab's own keys, which are in use for one
+    /// another even while the shot clock is off; the dialog adds the keys in use elsewhere.
+    using ChooseKey = std::function<void(QLabel* label, qint16 saved, const QString& phrase,
+                                         const QList<qint16>& alsoInUse)>;
     /// How the tab has a sound file chosen: the file's path, empty when none was.
     using ChooseFile = std::function<QString()>;
 

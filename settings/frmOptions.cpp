@@ -122,12 +122,13 @@ void frmOptions::chooseKey(std::size_t index) {
     chooseKeyFor(this->*row.label, m_shared.BoardSettings.*row.field, QString::fromUtf8(row.phrase));
 }
 
-void frmOptions::chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase) {
+void frmOptions::chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase,
+                              const QList<qint16>& alsoInUse) {
     m_shared.KeyAction = phrase;
     // The binding as saved, not as the label may show it after an earlier change in this dialog.
     m_shared.KeyCurrent = saved;
     {
-        frmChooseKey dialog(m_shared, keysInUse(), this);
+        frmChooseKey dialog(m_shared, keysInUse() + alsoInUse, this);
         dialog.exec();
     }
     if (m_shared.ChosenKey != 0) label->setText(keyText(m_shared.ChosenKey));

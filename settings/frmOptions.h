@@ -113,8 +113,10 @@ private:
 
     /// The key button of the given row of the key grid (0 to 8, row by row).
     void chooseKey(std::size_t row);
-    /// Has the key capture dialog choose a key for the binding a label shows, against every key in use.
-    void chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase);
+    /// Has the key capture dialog choose a key for the binding a label shows, against every key in
+    /// use and `alsoInUse`.
+    void chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase,
+                      const QList<qint16>& alsoInUse = {});
     void chooseColor(platform::PictureBox* preview);
     void cmdBuzzerSound_Click();
     void cmdResetColors_Click();

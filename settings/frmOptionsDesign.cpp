@@ -62,7 +62,9 @@ void frmOptions::createDesign() {
     SSTab1->addTab(colorsTab, QStringLiteral("Color Controls"));
     SSTab1->addTab(textsTab, QStringLiteral("Text Controls"));
     tabShotClock = new ShotClockTab(
-        [this](QLabel* label, qint16 saved, const QString& phrase) { chooseKeyFor(label, saved, phrase); },
+        [this](QLabel* label, qint16 saved, const QString& phrase, const QList<qint16>& alsoInUse) {
+            chooseKeyFor(label, saved, phrase, alsoInUse);
+        },
         [this] { return m_dialogs.chooseOpenFile(this, QStringLiteral("Sounds *.wav (*.wav)")); });
     SSTab1->addTab(tabShotClock, QStringLiteral("Shot Clock"));
     const auto onTab = [this](QWidget* widget, const QRectF& twips) {

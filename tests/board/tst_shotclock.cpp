@@ -159,6 +159,9 @@ void TestShotClock::followsTheGameClock_data() {
     QTest::newRow("zero, stopped and started again") << true << "s@250s@10s@10"
                                                      << "0.0"
                                                      << "0" << 1 << true;
+    QTest::newRow("a late last tick of the game clock") << true << "t.10{ENTER}s@120"
+                                                        << ""
+                                                        << "14" << 0 << false;
     QTest::newRow("zero at the game clock's end") << true
                                                   << "t.24{ENTER}c"
                                                      "s@240"
