@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using platform::Decimal;
 
 namespace {
@@ -81,15 +83,26 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void bothClocksAgreeToTheTenth();
+    void aCrashKeepsItStoppedWithItsTime();
 
 private:
+    /// Starts the program, takes it past its start screen and places its two windows side by side.
+    void start();
+    void stop();
     void placeWindow(const QString& window, QPoint at, QSize size);
+    /// What the board's clock and the shot clock show, read from one picture of the whole screen.
+    std::pair<QString, QString> readBoth() const;
 
     QTemporaryDir m_home;
     QProcess m_program;
     settings::modGrabKeys m_shared;
+    // Windows of the same kind and size, for where their lights are; never shown on the screen.
+    std::unique_ptr<OwnGameBoard> m_boardLayout;
+    std::unique_ptr<board::frmShotClock> m_shotClockLayout;
     QString m_board;
     QString m_shotClock;
+    QRect m_boardArea;
+    QRect m_shotClockArea;
 };
 
 void TestShotClockProgram::initTestCase() {
@@ -108,6 +121,24 @@ void TestShotClockProgram::initTestCase() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+
+    m_shared.BoardSettings = settings::defaultSettings();
+    m_shared.BoardSettings.ShotClock.Enabled = true;
+    m_boardLayout = std::make_unique<OwnGameBoard>(m_shared);
+    m_shotClockLayout = std::make_unique<board::frmShotClock>(m_boardLayout->game());
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_boardLayout.get()), static_cast<QWidget*>(m_shotClockLayout.get())}) {
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        w->show();
+    }
+    m_boardLayout->resize(BoardSize);
+    m_shotClockLayout->resize(ShotClockSize);
+    QTRY_COMPARE(m_boardLayout->size(), BoardSize);
+    QTRY_COMPARE(m_shotClockLayout->size(), ShotClockSize);
+    start();
+}
+
+void TestShotClockProgram::start() {
     m_program.start(QStringLiteral(TALLYRUN_EXE), {});
     QVERIFY(m_program.waitForStarted(20000));
     // Past the start screen, as an operator would.
@@ -126,9 +157,26 @@ void TestShotClockProgram::initTestCase() {
         20000);
     placeWindow(m_board, {20, 40}, BoardSize);
     placeWindow(m_shotClock, {BoardSize.width() + 80, 40}, ShotClockSize);
+    m_boardArea = geometryOf(m_board);
+    m_shotClockArea = geometryOf(m_shotClock);
+}
+
+std::pair<QString, QString> TestShotClockProgram::readBoth() const {
+    const auto& s = m_shared.BoardSettings;
+    const QRgb time = platform::toQColor(s.TimeColor).rgb();
+    const QRgb border = platform::toQColor(s.BorderColor).rgb();
+    const QImage all = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return {BoardReader::readClock(all.copy(m_boardArea), *m_boardLayout, time, border),
+            BoardReader::readShotClock(all.copy(m_shotClockArea), *m_shotClockLayout, time)};
 }
 
 void TestShotClockProgram::cleanupTestCase() {
+    stop();
+    m_shotClockLayout.reset();
+    m_boardLayout.reset();
+}
+
+void TestShotClockProgram::stop() {
     if (m_program.state() == QProcess::NotRunning) return;
     m_program.terminate();
     if (!m_program.waitForFinished(20000)) m_program.kill();
@@ -143,32 +191,6 @@ void TestShotClockProgram::placeWindow(const QString& window, QPoint at, QSize s
 }
 
 void TestShotClockProgram::bothClocksAgreeToTheTenth() {
-    // Windows of the same kind and size, for where their lights are; never shown on the screen.
-    m_shared.BoardSettings = settings::defaultSettings();
-    m_shared.BoardSettings.ShotClock.Enabled = true;
-    OwnGameBoard board(m_shared);
-    board::frmShotClock shotClock(board.game());
-    for (QWidget* w : {static_cast<QWidget*>(&board), static_cast<QWidget*>(&shotClock)}) {
-        w->setAttribute(Qt::WA_DontShowOnScreen);
-        w->show();
-    }
-    board.resize(BoardSize);
-    shotClock.resize(ShotClockSize);
-    QTRY_COMPARE(board.size(), BoardSize);
-    QTRY_COMPARE(shotClock.size(), ShotClockSize);
-    const auto& s = m_shared.BoardSettings;
-    const QRgb time = platform::toQColor(s.TimeColor).rgb();
-    const QRgb border = platform::toQColor(s.BorderColor).rgb();
-
-    // Both read from one picture of the whole screen.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect boardArea = geometryOf(m_board);
-    const QRect shotArea = geometryOf(m_shotClock);
-    const auto readBoth = [&] {
-        const QImage all = screen->grabWindow(0).toImage();
-        return std::pair(BoardReader::readClock(all.copy(boardArea), board, time, border),
-                         BoardReader::readShotClock(all.copy(shotArea), shotClock, time));
-    };
     QTRY_COMPARE_WITH_TIMEOUT(readBoth(), std::pair(QStringLiteral("10:00"), QString::number(ShotPeriod)),
                               20000);
 
@@ -215,6 +237,23 @@ void TestShotClockProgram::bothClocksAgreeToTheTenth() {
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_shotClock});
     xdotool({QStringLiteral("key"), QStringLiteral("x")});
     QTRY_VERIFY_WITH_TIMEOUT(readBoth().second == QStringLiteral("13"), 20000);
+    // And stopped from there, for the next test.
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+}
+
+void TestShotClockProgram::aCrashKeepsItStoppedWithItsTime() {
+    // Both clocks standing (after the test before, at what the shot clock's "s" stopped them at).
+    std::pair<QString, QString> before;
+    QTRY_VERIFY_WITH_TIMEOUT((before = readBoth()) == readBoth() && !before.second.isEmpty(), 20000);
+    QTest::qWait(300);
+    QCOMPARE(readBoth(), before);
+    // Killed outright: no chance to write anything more.
+    ::kill(pid_t(m_program.processId()), SIGKILL);
+    QVERIFY(m_program.waitForFinished(20000));
+    start();
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth(), before, 20000);
+    QTest::qWait(500);
+    QCOMPARE(readBoth(), before);
 }
 
 QTEST_MAIN(TestShotClockProgram)
