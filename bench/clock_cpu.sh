@@ -12,8 +12,10 @@
 #   standing         window 640 x 480, clock not started
 # and, with the shot clock on (its window 400 x 300 beside the board, both clocks running), the
 # first two rows again, to compare with the board alone:
-#   + shot clock, minutes:seconds   clock started at 10:00, the shot clock at 24
-#   + shot clock, tenths            clock set to 0:50 and started, the shot clock at 24
+#   + shot clock, minutes:seconds   clock started at 10:00, the shot clock with it
+#   + shot clock, tenths            clock set to 0:50 and started, the shot clock with it
+# The shot clock's period is the span and a few seconds (at most 99): it runs all through the span
+# and shows its tenths in the last seconds of it.
 # CPU time comes from `perf stat -e task-clock -p PID` over the span; where perf cannot attach
 # (no perf, or perf_event_paranoid forbids it) the script falls back to the utime + stime
 # difference of /proc/PID/stat, whose resolution is one clock tick (usually 10 ms), and says so.
@@ -88,18 +90,29 @@ shot_clock=0
 run_row() { # label width height keys...
   local label=$1 width=$2 height=$3
   shift 3
-  local display=:$((90 + RANDOM % 400))
-  while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do
+  # A display of our own: another program on the machine may take the same free number at the same
+  # moment, and then our server ends at once while theirs answers; try another number then.
+  local display attempt
+  for attempt in 1 2 3 4 5; do
     display=:$((90 + RANDOM % 400))
+    while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do
+      display=:$((90 + RANDOM % 400))
+    done
+    export DISPLAY=$display
+    Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
   done
-  export DISPLAY=$display
-  Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  [ -n "$xvfb_pid" ] || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
   mkdir -p "$work/config.$label/Tallyrun"
   if [ "$shot_clock" = 1 ]; then
-    printf '[ShotClockSettings]\nEnabled=true\n' >"$work/config.$label/Tallyrun/Tallyrun.conf"
+    # A period longer than the measured span, so that the shot clock runs all through it.
+    printf '[ShotClockSettings]\nEnabled=true\nFullPeriod=%d\n' $((span + settle + 3 > 99 ? 99 : span + settle + 3)) \
+      >"$work/config.$label/Tallyrun/Tallyrun.conf"
   fi
   XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
   app_pid=$!

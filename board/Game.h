@@ -15,10 +15,10 @@ struct BoardSettingsRecord;
 
 namespace board {
 
-/// One basketball game: the game state, the clock and its timer, the key interpreter with the entry
-/// in progress, undo and redo. It needs no display: the board window, the live feed, the state file
-/// and any other display are views that draw it when it says it has changed, and inputs that hand
-/// it keys.
+/// One basketball game: the game state, the clock and its timer, the shot clock (when its settings
+/// switch it on), the key interpreter with the entry in progress, undo and redo. It needs no display: the
+/// board window, the live feed, the state file and any other display are views that draw it when it says it
+/// has changed, and inputs that hand it keys.
 ///
 /// Every change of the game takes one path: it records the undo step (where the change is the
 /// operator's) and emits `changed` once, naming what changed. A key, tick or command that changes

@@ -32,8 +32,8 @@ QByteArray signedFile(const QByteArray& body) {
     return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
-QByteArray bodyWith(const QByteArray& from, const QByteArray& to) {
-    QByteArray text = recovery::serialise(midGame());
+QByteArray bodyWith(const QByteArray& from, const QByteArray& to, const SavedGame& game = midGame()) {
+    QByteArray text = recovery::serialise(game);
     text.truncate(text.lastIndexOf("check "));
     return text.replace(from, to);
 }
@@ -125,9 +125,7 @@ SavedGame withShotClock() {
 }
 
 QByteArray shotBodyWith(const QByteArray& from, const QByteArray& to) {
-    QByteArray text = recovery::serialise(withShotClock());
-    text.truncate(text.lastIndexOf("check "));
-    return text.replace(from, to);
+    return bodyWith(from, to, withShotClock());
 }
 
 } // namespace
