@@ -7,6 +7,7 @@
 #include "app/Signals.h"
 #include "app/StartupReport.h"
 #include "board/Game.h"
+#include "board/frmShotClock.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
 #include "feed/BoardFeed.h"
@@ -117,11 +118,18 @@ private:
             QObject::connect(
                 window, &board::frmTallyrun::startScreenWanted, window,
                 [this, window] { startScreen(window)->ShowModal(); }, Qt::DirectConnection);
+            // The shot clock starts at its full period when it is on, unless the kept game below
+            // brings its time back.
+            m_game.shotClockSettingsApplied();
             // A signal ends the program, not the game: the next start brings it back.
             if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game))
                 QObject::connect(m_signalWatch, &app::SignalWatch::received, keeper,
                                  &recovery::GameKeeper::keepForNextStart);
             display::attachDisplay(*m_board, m_options.display);
+            showShotClock();
+            QObject::connect(&m_game, &board::Game::changed, window, [this](board::Game::Parts parts) {
+                if (parts & board::Game::Settings) showShotClock();
+            });
         }
         m_board->show();
         m_board->activateWindow();
@@ -129,11 +137,21 @@ private:
         if (created) feed::serveGame(m_game, m_options.serve);
     }
 
+    /// The shot clock's window, made when the shot clock is first on; it goes with the board and
+    /// then shows while the shot clock is on.
+    void showShotClock() {
+        if (m_shotClock || !m_game.shotClockOn() || !m_board) return;
+        m_shotClock = new board::frmShotClock(m_game, m_board);
+        display::attachDisplay(*m_shotClock, display::shotClockDisplay(m_options.display));
+        m_shotClock->showIfOn();
+    }
+
     settings::modGrabKeys& m_shared;
     board::Game& m_game;
     const app::CommandLineOptions& m_options;
     app::SignalWatch* m_signalWatch;
     QPointer<board::frmTallyrun> m_board;
+    QPointer<board::frmShotClock> m_shotClock;
 };
 
 } // namespace

@@ -10,6 +10,12 @@
 #   tenths           window 640 x 480, clock set to 0:50 ("t", ".50", Enter) and started
 #   minutes:seconds  window 1920 x 1080
 #   standing         window 640 x 480, clock not started
+# and, with the shot clock on (its window 400 x 300 beside the board, both clocks running), the
+# first two rows again, to compare with the board alone:
+#   + shot clock, minutes:seconds   clock started at 10:00, the shot clock with it
+#   + shot clock, tenths            clock set to 0:50 and started, the shot clock with it
+# The shot clock's period is the span and a few seconds (at most 99): it runs all through the span
+# and shows its tenths in the last seconds of it.
 # CPU time comes from `perf stat -e task-clock -p PID` over the span; where perf cannot attach
 # (no perf, or perf_event_paranoid forbids it) the script falls back to the utime + stime
 # difference of /proc/PID/stat, whose resolution is one clock tick (usually 10 ms), and says so.
@@ -77,19 +83,37 @@ window_size_is() { # window width height
   [ "$g" = "$2x$3" ]
 }
 
+# Whether the next rows run with the shot clock on (its settings written to the empty settings
+# folder first) and its window sized beside the board.
+shot_clock=0
+
 run_row() { # label width height keys...
   local label=$1 width=$2 height=$3
   shift 3
-  local display=:$((90 + RANDOM % 400))
-  while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do
+  # A display of our own: another program on the machine may take the same free number at the same
+  # moment, and then our server ends at once while theirs answers; try another number then.
+  local display attempt
+  for attempt in 1 2 3 4 5; do
     display=:$((90 + RANDOM % 400))
+    while [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X${display#:}-lock" ]; do
+      display=:$((90 + RANDOM % 400))
+    done
+    export DISPLAY=$display
+    Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
   done
-  export DISPLAY=$display
-  Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  [ -n "$xvfb_pid" ] || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
-  mkdir -p "$work/config.$label"
+  mkdir -p "$work/config.$label/Tallyrun"
+  if [ "$shot_clock" = 1 ]; then
+    # A period longer than the measured span, so that the shot clock runs all through it.
+    printf '[ShotClockSettings]\nEnabled=true\nFullPeriod=%d\n' $((span + settle + 3 > 99 ? 99 : span + settle + 3)) \
+      >"$work/config.$label/Tallyrun/Tallyrun.conf"
+  fi
   XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   to_board "$app_pid" || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
@@ -98,6 +122,13 @@ run_row() { # label width height keys...
   xdotool windowsize "$board" "$width" "$height"
   wait_for 10 window_size_is "$board" "$width" "$height" ||
     { echo "clock_cpu.sh: the board did not take $width x $height" >&2; exit 1; }
+  if [ "$shot_clock" = 1 ]; then
+    local shot
+    wait_for 20 test -n "$(shot_clock_of "$app_pid")" || { echo "clock_cpu.sh: no shot clock window" >&2; exit 1; }
+    shot=$(shot_clock_of "$app_pid")
+    xdotool windowmove "$shot" 700 0 windowsize "$shot" 400 300
+    wait_for 10 window_size_is "$shot" 400 300 || { echo "clock_cpu.sh: the shot clock did not take 400 x 300" >&2; exit 1; }
+  fi
   xdotool windowfocus --sync "$board"
   local key
   for key in "$@"; do xdotool key --delay 30 "$key"; done
@@ -115,3 +146,6 @@ run_row "minutes:seconds" 640 480 s
 run_row "tenths" 640 480 t period 5 0 Return s
 run_row "minutes:seconds" 1920 1080 s
 run_row "standing" 640 480
+shot_clock=1
+run_row "+ shot clock, minutes:seconds" 640 480 s
+run_row "+ shot clock, tenths" 640 480 t period 5 0 Return s

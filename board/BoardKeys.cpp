@@ -1,6 +1,9 @@
 #include "BoardKeys.h"
 
+#include "Game.h"
+
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace board {
 
@@ -25,6 +28,28 @@ std::optional<BoardCommand> boardCommandOf(const QKeyEvent& event) {
         break;
     }
     return std::nullopt;
+}
+
+bool takeBoardCommand(const QEvent& event, Game& game, QWidget& window) {
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) return false;
+    const auto command = boardCommandOf(static_cast<const QKeyEvent&>(event));
+    if (!command) return false;
+    if (event.type() != QEvent::KeyPress) return true;
+    switch (*command) {
+    case BoardCommand::Undo:
+        game.undo();
+        break;
+    case BoardCommand::Redo:
+        game.redo();
+        break;
+    case BoardCommand::NewGame:
+        game.newGame();
+        break;
+    case BoardCommand::ToggleFullScreen:
+        window.setWindowState(window.windowState() ^ Qt::WindowFullScreen);
+        break;
+    }
+    return true;
 }
 
 } // namespace board

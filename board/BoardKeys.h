@@ -2,7 +2,9 @@
 
 #include <optional>
 
+class QEvent;
 class QKeyEvent;
+class QWidget;
 
 namespace board {
 
@@ -13,5 +15,12 @@ enum class BoardCommand { Undo, Redo, NewGame, ToggleFullScreen };
 /// The board command a key press or release stands for: Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo,
 /// Ctrl+N a fresh game, F11 full screen. nullopt for every other key.
 std::optional<BoardCommand> boardCommandOf(const QKeyEvent& event);
+
+class Game;
+
+/// Carries out the board command a key event of `window` stands for: undo, redo and a fresh game on
+/// the game, full screen on the window. True when the event is such a key, press or release alike:
+/// it is then taken, and the command language never sees it.
+bool takeBoardCommand(const QEvent& event, Game& game, QWidget& window);
 
 } // namespace board

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <tuple>
 
 namespace board {
@@ -63,12 +65,15 @@ Game::~Game() = default;
 // The change path
 
 Game::Seen Game::seen() const {
-    return {snapshot(), clockRunning(), m_shownClock};
+    return {snapshot(), clockRunning(), m_shownClock, shownShotClock(), gameShorterThanShot()};
 }
 
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     const Seen before = seen();
     edit();
+    // The shot clock goes dark the moment the game clock has less time left than it; lit again by
+    // the operator or a reset, it stays lit until that happens again.
+    if (!before.gameShorter && gameShorterThanShot()) m_shotClock.setDark(true);
     const Seen after = seen();
     if (undo == Undo::Record) m_history.record(before.game, after.game);
     if (const Parts parts = partsBetween(before, after) | also) emit changed(parts);
@@ -92,6 +97,9 @@ Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
     const bool standing = !before.running && !after.running;
     parts.setFlag(ClockTime, before.face != after.face || a.ClockSetting != b.ClockSetting ||
                                  (standing && a.ClockUsed != b.ClockUsed));
+    parts.setFlag(ShotClockShown, before.shot != after.shot || a.ShotClock.Period != b.ShotClock.Period ||
+                                      a.ShotClock.Dark != b.ShotClock.Dark ||
+                                      (standing && a.ShotClock.Used != b.ShotClock.Used));
     return parts;
 }
 
@@ -136,6 +144,12 @@ void Game::keyPress(qint16 c) {
         m_state.EntryMode = EntryMode::Foul;
     } else if (s.Fouls.TimeoutsOn && c == s.Fouls.TimeoutKey) {
         m_state.EntryMode = EntryMode::Timeout;
+    } else if (shotClockOn() && c == s.ShotClock.ResetFullKey) {
+        resetShotClock(s.ShotClock.FullPeriod);
+    } else if (shotClockOn() && c == s.ShotClock.ResetShortKey) {
+        resetShotClock(s.ShotClock.ShortPeriod);
+    } else if (shotClockOn() && c == s.ShotClock.DarkKey) {
+        change([this] { m_shotClock.setDark(!m_shotClock.dark()); });
     } else if (c == FixedKey::Plus) {
         m_state.EntryOp = EntryOp::Plus;
     } else if (c == FixedKey::Minus) {
@@ -249,6 +263,7 @@ void Game::newGame() {
     change([this] {
         stopClock();
         putGame(GameSnapshot{});
+        if (shotClockOn()) m_shotClock.reset(m_settings.ShotClock.FullPeriod, false, Decimal(0));
     });
 }
 
@@ -269,6 +284,18 @@ void Game::settingsApplied() {
             m_state.Poss = IndicatorSides::None;
         },
         Undo::Skip, Settings);
+    shotClockSettingsApplied();
+}
+
+void Game::shotClockSettingsApplied() {
+    const bool on = shotClockOn();
+    if (on && !m_shotClockWasOn)
+        change(
+            [this] {
+                m_shotClock.reset(m_settings.ShotClock.FullPeriod, clockRunning(), m_state.RunElapsed);
+            },
+            Undo::Skip);
+    m_shotClockWasOn = on;
 }
 
 void Game::putGame(const GameSnapshot& game) {
@@ -284,6 +311,12 @@ void Game::putGame(const GameSnapshot& game) {
         m_state.RunElapsed = Decimal(0);
         showTime(game.timeLeft());
     }
+    // A snapshot from before the shot clock was ever on leaves it alone.
+    if (game.ShotClock.Period != 0) {
+        if (!clockRunning() && game.ShotClock.timeDiffers(m_shotClock.snapshot()))
+            m_shotClock.put(game.ShotClock);
+        m_shotClock.setDark(game.ShotClock.Dark);
+    }
 }
 
 void Game::setKeepKeyFocus(bool keep) {
@@ -298,7 +331,9 @@ bool Game::clockRunning() const {
 }
 
 GameSnapshot Game::snapshot() const {
-    return snapshotOf(m_state, clockRunning());
+    GameSnapshot s = snapshotOf(m_state, clockRunning());
+    s.ShotClock = m_shotClock.snapshot();
+    return s;
 }
 
 void Game::showTime(Decimal seconds) {
@@ -313,6 +348,7 @@ void Game::startStopClock() {
             } else {
                 m_clockTimer->start();
                 GameClock::beginRun(m_state, platform::GetLocalTime(), platform::MonotonicMs());
+                m_shotClock.beginRun();
             }
         },
         Undo::Skip);
@@ -323,14 +359,20 @@ void Game::stopClock() {
     m_clockTimer->stop();
     m_state.UsedBefore += m_state.RunElapsed;
     m_state.RunElapsed = Decimal(0);
+    m_shotClock.endRun();
 }
 
 void Game::tick() {
     bool periodOver = false;
+    bool shotClockOver = false;
     change(
         [&] {
             m_state.RunElapsed = GameClock::measureRun(m_state, platform::MonotonicMs());
             const Decimal remaining = GameClock::remaining(m_state);
+            // No further than the game clock goes: a late last tick may measure past its end.
+            if (shotClockOn())
+                shotClockOver = m_shotClock.follow(
+                    std::min(m_state.RunElapsed, Decimal(m_state.ClockSetting) - m_state.UsedBefore));
             if (remaining > Decimal(0)) {
                 showTime(remaining);
                 return;
@@ -339,9 +381,11 @@ void Game::tick() {
             showTime(Decimal(0));
             m_state.UsedBefore = Decimal(m_state.ClockSetting);
             m_state.RunElapsed = Decimal(0);
+            m_shotClock.endRun();
             periodOver = true;
         },
         Undo::Skip);
+    if (shotClockOver) emit shotClockBuzzerRequested();
     if (periodOver) Buzzer();
 }
 
@@ -352,11 +396,37 @@ void Game::resetClock() {
 void Game::setClock(qint16 setting) {
     change([&] {
         m_clockTimer->stop();
+        m_shotClock.endRun();
         m_state.UsedBefore = Decimal(0);
         m_state.RunElapsed = Decimal(0);
         m_state.ClockSetting = setting;
         showTime(Decimal(setting));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shot clock
+
+bool Game::shotClockOn() const {
+    return m_settings.ShotClock.Enabled;
+}
+
+ShotClockFace Game::shownShotClock() const {
+    if (!shotClockOn()) return {};
+    return shotClockFace(m_shotClock.timeLeft(), m_settings.ShotClock.TenthsBelowFive, m_shotClock.dark());
+}
+
+void Game::resetShotClock(qint16 period) {
+    // While the game clock runs the count starts again at once, from the run's time the game clock
+    // shows, so that the two stay whole tenths apart; such a reset is part of the running game and
+    // not undone.
+    const bool running = clockRunning();
+    change([&] { m_shotClock.reset(period, running, m_state.RunElapsed); },
+           running ? Undo::Skip : Undo::Record);
+}
+
+bool Game::gameShorterThanShot() const {
+    return shotClockOn() && snapshotOf(m_state, clockRunning()).timeLeft() < m_shotClock.timeLeft();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "GameHistory.h"
 #include "GameState.h"
 #include "NumberDisplay.h"
+#include "ShotClock.h"
 
 #include <QObject>
 
@@ -14,10 +15,10 @@ struct BoardSettingsRecord;
 
 namespace board {
 
-/// One basketball game: the game state, the clock and its timer, the key interpreter with the entry
-/// in progress, undo and redo. It needs no display: the board window, the live feed, the state file
-/// and any other display are views that draw it when it says it has changed, and inputs that hand
-/// it keys.
+/// One basketball game: the game state, the clock and its timer, the shot clock (when its settings
+/// switch it on), the key interpreter with the entry in progress, undo and redo. It needs no display: the
+/// board window, the live feed, the state file and any other display are views that draw it when it says it
+/// has changed, and inputs that hand it keys.
 ///
 /// Every change of the game takes one path: it records the undo step (where the change is the
 /// operator's) and emits `changed` once, naming what changed. A key, tick or command that changes
@@ -46,6 +47,8 @@ public:
         TeamFoulCounts = 1 << 8,
         /// Either team's timeouts taken.
         Timeouts = 1 << 9,
+        /// What the shot clock shows, its period or its time while the game clock stands, dark or lit.
+        ShotClockShown = 1 << 12,
     };
     Q_DECLARE_FLAGS(Parts, Part)
     Q_FLAG(Parts)
@@ -74,6 +77,9 @@ public:
     /// The settings record has been replaced: both indicators go dark, as applying the colours
     /// turns them off, and the views show the game with the new settings.
     void settingsApplied();
+    /// The shot clock's settings have been read or changed: a shot clock that has just been switched
+    /// on starts at its full period. Nothing while it is off.
+    void shotClockSettingsApplied();
 
     // Reports from the views.
     /// Whether a buzzer sound is ready to play; without one, Buzzer() does nothing.
@@ -93,6 +99,11 @@ public:
     GameSnapshot snapshot() const;
     const GameHistory& history() const { return m_history; }
     const settings::BoardSettingsRecord& settings() const { return m_settings; }
+    /// Whether the shot clock is on (its settings say so).
+    bool shotClockOn() const;
+    /// What the shot clock shows now; dark while it is off.
+    ShotClockFace shownShotClock() const;
+    const ShotClock& shotClock() const { return m_shotClock; }
     /// The clock's 40 ms timer, for tests and benchmarks that tick it by hand.
     QTimer& clockTimer() const { return *m_clockTimer; }
 
@@ -106,6 +117,8 @@ signals:
     /// A key asked for what the game cannot do (a timeout for a team that has none left); the
     /// board beeps.
     void refused();
+    /// The shot clock has reached 0: its own buzzer is to sound now.
+    void shotClockBuzzerRequested();
     /// The operator asks for the options dialog ("o") or the start screen (Esc).
     void optionsRequested();
     void startScreenRequested();
@@ -116,6 +129,9 @@ private:
         GameSnapshot game;
         bool running = false;
         ClockFace face;
+        ShotClockFace shot;
+        /// Whether the game clock has less time left than the shot clock.
+        bool gameShorter = false;
     };
     enum class Undo { Record, Skip };
 
@@ -138,6 +154,10 @@ private:
     void showTime(platform::Decimal seconds);
     /// Puts a game in place; the clock's part only while the clock stands.
     void putGame(const GameSnapshot& game);
+    /// Resets the shot clock to `period`; undoable while the game clock stands.
+    void resetShotClock(qint16 period);
+    /// Whether the shot clock is on and the game clock has less time left than it.
+    bool gameShorterThanShot() const;
 
     const settings::BoardSettingsRecord& m_settings;
     GameState m_state;
@@ -145,6 +165,10 @@ private:
     ClockFace m_shownClock;
     QTimer* m_clockTimer = nullptr;
     bool m_buzzerReady = false;
+    /// Runs on the game clock's runs; see ShotClock.
+    ShotClock m_shotClock;
+    /// Whether the shot clock was on when its settings were last applied.
+    bool m_shotClockWasOn = false;
 };
 
 } // namespace board

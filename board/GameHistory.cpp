@@ -23,6 +23,11 @@ GameSnapshot carried(GameSnapshot now, const GameSnapshot& from, const GameSnaps
         now.ClockSetting = to.ClockSetting;
         now.ClockUsed = to.ClockUsed;
     }
+    if (from.ShotClock.timeDiffers(to.ShotClock)) {
+        now.ShotClock.Period = to.ShotClock.Period;
+        now.ShotClock.Used = to.ShotClock.Used;
+    }
+    take(now.ShotClock.Dark, from.ShotClock.Dark, to.ShotClock.Dark);
     return now;
 }
 
@@ -60,7 +65,9 @@ std::optional<GameSnapshot> GameHistory::takeStep(std::deque<Step>& from, std::d
                                                   const GameSnapshot& now, bool clockRunning, bool back) {
     if (from.empty()) return std::nullopt;
     const Step step = from.back();
-    if (clockRunning && step.before.clockDiffers(step.after)) return std::nullopt;
+    if (clockRunning &&
+        (step.before.clockDiffers(step.after) || step.before.ShotClock.timeDiffers(step.after.ShotClock)))
+        return std::nullopt;
     from.pop_back();
     const GameSnapshot result =
         back ? carried(now, step.after, step.before) : carried(now, step.before, step.after);

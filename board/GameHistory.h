@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameState.h"
+#include "ShotClock.h"
 #include "platform/core/Decimal.h"
 
 #include <QtGlobal>
@@ -25,6 +26,8 @@ struct GameSnapshot {
     platform::Decimal ClockUsed;
     /// Team fouls and timeouts taken.
     TeamFouls Fouls;
+    /// The shot clock; as it started (period 0) for as long as the shot clock has never been on.
+    ShotClockSnapshot ShotClock;
 
     platform::Decimal timeLeft() const { return platform::Decimal(ClockSetting) - ClockUsed; }
     /// Whether the two differ in the clock's setting or its time.
@@ -41,8 +44,9 @@ GameSnapshot snapshotOf(const GameState& state, bool clockRunning);
 ///
 /// Undo and redo put back only what their step changed, so that what happened between (the clock
 /// running, another change already undone) stays as it is; a redo after an undo, and an undo after
-/// a redo, bring back exactly the game the other one left. A step that changed the clock is not
-/// undone or redone while the clock runs, so that neither ever moves a running clock's time.
+/// a redo, bring back exactly the game the other one left. A step that changed the clock's or the
+/// shot clock's time is not undone or redone while the clock runs, so that neither ever moves a
+/// running clock's time.
 class GameHistory {
 public:
     /// The steps kept; the oldest go first.

@@ -292,28 +292,8 @@ void frmTallyrun::tmrClock1_Timer() {
 }
 
 bool frmTallyrun::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        if (const auto command = boardCommandOf(*static_cast<QKeyEvent*>(event))) {
-            // Taken here, press and release alike: the command language never sees these keys.
-            if (event->type() == QEvent::KeyPress) {
-                switch (*command) {
-                case BoardCommand::Undo:
-                    m_game.undo();
-                    break;
-                case BoardCommand::Redo:
-                    m_game.redo();
-                    break;
-                case BoardCommand::NewGame:
-                    m_game.newGame();
-                    break;
-                case BoardCommand::ToggleFullScreen:
-                    toggleFullScreen();
-                    break;
-                }
-            }
-            return true;
-        }
-    }
+    // The board's own commands are taken here: the command language never sees these keys.
+    if (takeBoardCommand(*event, m_game, *this)) return true;
     return platform::Form::eventFilter(watched, event);
 }
 

@@ -9,6 +9,17 @@ namespace {
 const QString ScreenOption = QStringLiteral("screen");
 const QString FullScreenOption = QStringLiteral("fullscreen");
 const QString ListOption = QStringLiteral("list-screens");
+const QString ShotClockScreenOption = QStringLiteral("shot-clock-screen");
+
+// A display number from 0 up; nullopt with `error` set for anything else.
+std::optional<int> screenNumber(const QCommandLineParser& parser, const QString& option, QString& error) {
+    const QString value = parser.value(option);
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (ok && n >= 0) return n;
+    error = QStringLiteral("--%1 takes a display number from 0 up, not \"%2\"").arg(option, value);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -18,22 +29,26 @@ void addDisplayOptions(QCommandLineParser& parser) {
                       QStringLiteral("N")});
     parser.addOption({FullScreenOption, QStringLiteral("Open the board in full screen.")});
     parser.addOption({ListOption, QStringLiteral("List the displays with their names and sizes, then end.")});
+    parser.addOption({ShotClockScreenOption,
+                      QStringLiteral("Open the shot clock, when it is on, full screen on display <N>."),
+                      QStringLiteral("N")});
 }
 
 DisplayOptions readDisplayOptions(const QCommandLineParser& parser) {
     DisplayOptions o;
     o.fullScreen = parser.isSet(FullScreenOption);
     o.listScreens = parser.isSet(ListOption);
-    if (parser.isSet(ScreenOption)) {
-        const QString value = parser.value(ScreenOption);
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (ok && n >= 0)
-            o.screen = n;
-        else
-            o.error = QStringLiteral("--screen takes a display number from 0 up, not \"%1\"").arg(value);
-    }
+    if (parser.isSet(ScreenOption)) o.screen = screenNumber(parser, ScreenOption, o.error);
+    if (parser.isSet(ShotClockScreenOption) && o.error.isEmpty())
+        o.shotClockScreen = screenNumber(parser, ShotClockScreenOption, o.error);
     return o;
+}
+
+DisplayOptions shotClockDisplay(const DisplayOptions& options) {
+    DisplayOptions shot;
+    shot.screen = options.shotClockScreen;
+    shot.fullScreen = options.shotClockScreen.has_value();
+    return shot;
 }
 
 QString screenList(const QList<ScreenInfo>& screens) {

@@ -15,10 +15,12 @@ struct DisplayOptions {
     std::optional<int> screen; ///< --screen N: the display to open the board on, 0-based
     bool fullScreen = false;   ///< --fullscreen
     bool listScreens = false;  ///< --list-screens: print the displays and end
-    QString error;             ///< a value that is no display number
+    /// --shot-clock-screen N: the display to open the shot clock's window on, full screen, 0-based
+    std::optional<int> shotClockScreen;
+    QString error; ///< a value that is no display number
 };
 
-/// Declares --screen N, --fullscreen and --list-screens.
+/// Declares --screen N, --fullscreen, --list-screens and --shot-clock-screen N.
 void addDisplayOptions(QCommandLineParser& parser);
 /// Reads them back from a parser that has parsed the arguments.
 DisplayOptions readDisplayOptions(const QCommandLineParser& parser);
@@ -29,6 +31,10 @@ struct ScreenInfo {
     QRect geometry; ///< in the desktop's coordinates
     bool primary = false;
 };
+
+/// Where the shot clock's window opens: full screen on its display when one was asked for, else as
+/// a window on the primary display.
+DisplayOptions shotClockDisplay(const DisplayOptions& options);
 
 /// One line per display: "0: NAME 1920x1080 at 0,0 (primary)".
 QString screenList(const QList<ScreenInfo>& screens);

@@ -18,6 +18,8 @@ FeedState feedStateOf(const board::Game& game) {
     s.clockText = clockText(game.shownClock());
     s.running = game.clockRunning();
     s.game = game.snapshot();
+    s.shotClockOn = game.shotClockOn();
+    if (s.shotClockOn) s.shotClockText = board::shotClockText(game.shownShotClock());
     s.title = settings.TitleText;
     s.homeName = settings.HomeText;
     s.visitorName = settings.VisitorText;
@@ -73,7 +75,7 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
         if (state.timeoutsLeft) t.insert(QStringLiteral("timeouts"), (*state.timeoutsLeft)[side]);
         return t;
     };
-    const QJsonObject json{
+    QJsonObject json{
         {QStringLiteral("version"), qint64(version)},
         {QStringLiteral("clock"), QJsonObject{{QStringLiteral("text"), state.clockText},
                                               {QStringLiteral("tenths"), tenthsLeft},
@@ -93,6 +95,16 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
                                                {QStringLiteral("home"), rgb(c.home)},
                                                {QStringLiteral("visitor"), rgb(c.visitor)}}},
     };
+    if (state.shotClockOn) {
+        const board::ShotClockSnapshot& shot = game.ShotClock;
+        json.insert(
+            QStringLiteral("shotClock"),
+            QJsonObject{
+                {QStringLiteral("text"), state.shotClockText},
+                {QStringLiteral("tenths"), shot.timeLeft().units() * 10 / platform::Decimal::Scale},
+                {QStringLiteral("dark"), shot.Dark},
+                {QStringLiteral("running"), state.running && shot.timeLeft() > platform::Decimal(0)}});
+    }
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 

@@ -23,6 +23,9 @@ struct FeedState {
     bool running = false;
     /// Scores, period, indicators and the clock's time left.
     board::GameSnapshot game;
+    /// The shot clock as its window shows it ("24", "4.9"; empty when dark); only while it is on.
+    bool shotClockOn = false;
+    QString shotClockText;
     QString title;
     QString homeName;
     QString visitorName;
@@ -51,6 +54,7 @@ QString sideName(board::IndicatorSides sides);
 
 /// The state as one line of JSON (the schema is in the README), with the change counter `version`.
 /// The teams' "fouls" and "timeouts" (left) are there only while those features are on.
+/// The shot clock's object is there only while the shot clock is on.
 QByteArray stateJson(const FeedState& state, quint64 version);
 
 } // namespace feed

@@ -18,6 +18,7 @@ constexpr qint64 TimeWriteIntervalMs = 500;
 bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
     SavedGame x = a;
     x.game.ClockUsed = b.game.ClockUsed;
+    x.game.ShotClock.Used = b.game.ShotClock.Used;
     return x == b;
 }
 

@@ -1,6 +1,7 @@
 #include "SavedGame.h"
 
 #include "settings/FoulSettings.h"
+#include "settings/ShotClockSettings.h"
 
 #include <QCryptographicHash>
 #include <QList>
@@ -64,13 +65,18 @@ QByteArray serialise(const SavedGame& saved) {
     body += "\nsetting " + QByteArray::number(g.ClockSetting);
     body += "\nleft " + g.timeLeft().toString().toLatin1();
     body += "\nrunning " + QByteArray(saved.clockRunning ? "1" : "0");
-    // Team fouls and timeouts only once a game has any, so that a game without them is kept as it
-    // always was.
+    // Team fouls and timeouts only once a game has any, and the shot clock only once it has been
+    // on, so that a game without them is kept as it always was.
     const board::TeamFouls& f = g.Fouls;
     if (f != board::TeamFouls{}) {
         body += "\nfouls " + QByteArray::number(f.HomeFouls) + ' ' + QByteArray::number(f.VisitorFouls);
         body += "\ntimeouts " + QByteArray::number(f.HomeTimeoutsTaken) + ' ' +
                 QByteArray::number(f.VisitorTimeoutsTaken);
+    }
+    if (const board::ShotClockSnapshot& shot = g.ShotClock; shot.Period != 0) {
+        body += "\nshot " + QByteArray::number(shot.Period);
+        body += "\nshotleft " + shot.timeLeft().toString().toLatin1();
+        body += "\nshotdark " + QByteArray(shot.Dark ? "1" : "0");
     }
     body += '\n';
     return body + "check " + checksum(body) + '\n';
@@ -92,11 +98,10 @@ ParsedGame parse(const QByteArray& text) {
     const QList<QByteArray> lines = body.chopped(1).split('\n');
     static const char* const Names[] = {"finished", "home",    "visitor", "period", "bonus",
                                         "poss",     "setting", "left",    "running"};
-    const qsizetype plainLines = 1 + qsizetype(std::size(Names));
-    if (lines.size() != plainLines && lines.size() != plainLines + 2)
-        return fail("the file has the wrong fields");
+    constexpr qsizetype GameFields = qsizetype(std::size(Names));
+    if (lines.size() < 1 + GameFields) return fail("the file has the wrong fields");
     QList<QByteArray> values;
-    for (qsizetype i = 0; i < qsizetype(std::size(Names)); ++i) {
+    for (qsizetype i = 0; i < GameFields; ++i) {
         const QByteArray& line = lines[i + 1];
         const QByteArray name = Names[i];
         if (!line.startsWith(name + ' ')) return fail("the file has the wrong fields");
@@ -131,22 +136,45 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.Poss = *poss;
     saved.game.ClockSetting = *setting;
     saved.game.ClockUsed = Decimal(*setting) - *left;
-    if (lines.size() == plainLines) return {saved, {}};
 
+    // What only some games have follows, each part whole or not at all and in this order: team
+    // fouls and timeouts, then the shot clock. Anything else is not a file of ours.
+    qsizetype at = 1 + GameFields;
+    const auto next = [&](const QByteArray& name) -> std::optional<QByteArray> {
+        if (at >= lines.size() || !lines[at].startsWith(name + ' ')) return std::nullopt;
+        return lines[at++].mid(name.size() + 1);
+    };
     // "fouls HOME VISITOR" and "timeouts HOME VISITOR" (taken; a correction may have given some back).
-    const auto pair = [&](qsizetype at, const QByteArray& name, int lo,
+    const auto pair = [&](const QByteArray& values, int lo,
                           int hi) -> std::optional<std::pair<qint16, qint16>> {
-        const QList<QByteArray> parts = lines[at].split(' ');
-        if (parts.size() != 3 || parts[0] != name) return std::nullopt;
-        const auto home = wholeIn(parts[1], lo, hi);
-        const auto visitor = wholeIn(parts[2], lo, hi);
+        const QList<QByteArray> parts = values.split(' ');
+        if (parts.size() != 2) return std::nullopt;
+        const auto home = wholeIn(parts[0], lo, hi);
+        const auto visitor = wholeIn(parts[1], lo, hi);
         if (!home || !visitor) return std::nullopt;
         return std::pair(*home, *visitor);
     };
-    const auto fouls = pair(plainLines, "fouls", 0, settings::MostFouls);
-    const auto timeouts = pair(plainLines + 1, "timeouts", -settings::MostTimeouts, settings::MostTimeouts);
-    if (!fouls || !timeouts) return fail("a value of the file is not valid");
-    saved.game.Fouls = {fouls->first, fouls->second, timeouts->first, timeouts->second};
+    if (const auto foulsLine = next("fouls")) {
+        const auto timeoutsLine = next("timeouts");
+        if (!timeoutsLine) return fail("the file has the wrong fields");
+        const auto fouls = pair(*foulsLine, 0, settings::MostFouls);
+        const auto timeouts = pair(*timeoutsLine, -settings::MostTimeouts, settings::MostTimeouts);
+        if (!fouls || !timeouts) return fail("a value of the file is not valid");
+        saved.game.Fouls = {fouls->first, fouls->second, timeouts->first, timeouts->second};
+    }
+    if (const auto shotLine = next("shot")) {
+        const auto shotLeftLine = next("shotleft");
+        const auto shotDarkLine = next("shotdark");
+        if (!shotLeftLine || !shotDarkLine) return fail("the file has the wrong fields");
+        const auto shot = wholeIn(*shotLine, 1, settings::ShotClockSettings::LongestPeriod);
+        const auto shotLeft = Decimal::parse(QString::fromLatin1(*shotLeftLine));
+        const auto shotDark = flag(*shotDarkLine);
+        if (!shot || !shotLeft || !shotDark) return fail("a value of the file is not valid");
+        if (*shotLeft < Decimal(0) || *shotLeft > Decimal(*shot))
+            return fail("the time left is out of range");
+        saved.game.ShotClock = {*shot, Decimal(*shot) - *shotLeft, *shotDark};
+    }
+    if (at != lines.size()) return fail("the file has the wrong fields");
     return {saved, {}};
 }
 

@@ -184,6 +184,7 @@ void LoadSettings(BoardSettingsRecord& record) {
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
     ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls));
+    record.ShotClock = LoadShotClockSettings();
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {
@@ -201,6 +202,7 @@ void SaveSettings(const BoardSettingsRecord& record) {
     if (record.Fouls != FoulSettingsRecord{} || FoulSettingsStored())
         values += FoulSettingValues(record.Fouls);
     platform::SaveSettingBatch(application(), values);
+    SaveShotClockSettings(record.ShotClock);
 }
 
 qint16 teamSizePoints(const BoardSettingsRecord& record) {

@@ -3,6 +3,7 @@
 #include "FoulSettings.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/OleColor.h"
+#include "settings/ShotClockSettings.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -58,6 +59,8 @@ struct BoardSettingsRecord {
     /// Team fouls, the automatic bonus and timeouts: off unless switched on. Stored in a section of
     /// their own (see FoulSettingsRecord).
     FoulSettingsRecord Fouls;
+    /// The shot clock, in a section of its own.
+    ShotClockSettings ShotClock;
 
     bool operator==(const BoardSettingsRecord&) const = default;
 };
@@ -69,11 +72,13 @@ BoardSettingsRecord defaultSettings();
 
 /// Fills the record from the per-user store. A value that is missing, or whose text cannot be used
 /// for its field, gives that field's default; an unusable value of the fouls section is also named
-/// once on stderr. Only reads: the store is left exactly as it was.
+/// once on stderr, and the shot clock's section is read as LoadShotClockSettings does. Only reads:
+/// the store is left exactly as it was.
 void LoadSettings(BoardSettingsRecord& record);
 
 /// Writes all 22 values of the record to the per-user store, changed or not; the fouls section as
-/// well once it is in use: when the store holds it already or the record's differs from its defaults.
+/// well once it is in use (when the store holds it already or the record's differs from its
+/// defaults), and the shot clock's section as SaveShotClockSettings does.
 void SaveSettings(const BoardSettingsRecord& record);
 
 /// TeamSize as the board uses it: whole points, an exact half rounded to the even neighbour (12.5

@@ -6,11 +6,12 @@
 
 namespace settings {
 
-bool KeyIsFree(qint16 key, qint16 keyCurrent, const PendingKeys& pendingKeys) {
-    return KeyIsFree(key, keyCurrent, KeysInUse(pendingKeys.begin(), pendingKeys.end()));
+bool KeyIsFree(qint16 key, qint16 keyCurrent, const KeysInUse& keysInUse) {
+    return KeyIsFree(key, keyCurrent,
+                     std::span<const qint16>(keysInUse.constData(), std::size_t(keysInUse.size())));
 }
 
-bool KeyIsFree(qint16 key, qint16 keyCurrent, const KeysInUse& keysInUse) {
+bool KeyIsFree(qint16 key, qint16 keyCurrent, std::span<const qint16> keysInUse) {
     const auto shows = [key](const auto& keys) { return std::ranges::find(keys, key) != keys.end(); };
     if (shows(UndeliverableKeys)) return false;
     if (key == keyCurrent) return true;

@@ -13,11 +13,8 @@
 
 namespace settings {
 
-frmChooseKey::frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent)
-    : frmChooseKey(shared, KeysInUse(pendingKeys.begin(), pendingKeys.end()), parent) {}
-
-frmChooseKey::frmChooseKey(modGrabKeys& shared, KeysInUse keysInUse, QWidget* parent)
-    : QDialog(parent), m_shared(shared), m_keysInUse(std::move(keysInUse)) {
+frmChooseKey::frmChooseKey(modGrabKeys& shared, std::span<const qint16> keysInUse, QWidget* parent)
+    : QDialog(parent), m_shared(shared), m_keysInUse(keysInUse.begin(), keysInUse.end()) {
     createDesign();
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The button passes every character key on, so that a key counts wherever the focus is.

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QLabel;
 class QPushButton;
 
@@ -15,16 +17,14 @@ struct modGrabKeys;
 /// character code through the shared ChosenKey, 0 when no key was chosen.
 ///
 /// The action phrase and the saved binding come from the shared KeyAction and KeyCurrent; the
-/// bindings the options dialog shows at the moment are handed in (the nine of the key grid, or
-/// every binding in use). A key in use or kept by the board
-/// is refused with a red message and a beep, and the dialog waits for another. Esc and the button
-/// close it with no key. It changes neither the settings record nor the store.
+/// bindings in use as the options dialog shows them at the moment are handed in. A key in use or kept by the
+/// board is refused with a red message and a beep, and the dialog waits for another. Esc and the button close
+/// it with no key. It changes neither the settings record nor the store.
 class frmChooseKey : public QDialog {
     Q_OBJECT
 
 public:
-    frmChooseKey(modGrabKeys& shared, const PendingKeys& pendingKeys, QWidget* parent = nullptr);
-    frmChooseKey(modGrabKeys& shared, KeysInUse keysInUse, QWidget* parent = nullptr);
+    frmChooseKey(modGrabKeys& shared, std::span<const qint16> keysInUse, QWidget* parent = nullptr);
 
     /// Handles the character code of a key typed anywhere in the dialog.
     void Form_KeyPress(qint16 keyAscii);
@@ -45,7 +45,7 @@ private:
     bool takeCharacterKey(QKeyEvent* event);
 
     modGrabKeys& m_shared;
-    KeysInUse m_keysInUse;
+    std::vector<qint16> m_keysInUse;
 };
 
 } // namespace settings

@@ -1,5 +1,7 @@
 #include "frmOptions.h"
 
+#include "KeyLabels.h"
+#include "ShotClockTab.h"
 #include "frmChooseKey.h"
 #include "frmOptionsRows.h"
 #include "modGrabKeys.h"
@@ -34,15 +36,6 @@ constexpr qint16 SmallestTeamSize = 10;
 // The preview labels' single-line border, one pixel on each side.
 constexpr double PreviewBorder = 2 * platform::TwipsPerPixel;
 
-QString keyText(qint16 code) {
-    return QString(QChar(char16_t(code)));
-}
-
-qint16 keyOf(const QLabel* label) {
-    const QString text = label->text();
-    return text.isEmpty() ? qint16(0) : qint16(text.front().unicode());
-}
-
 // The size a preview label takes when it sizes itself to its text inside its border.
 QSizeF autoSize(const platform::Label& preview) {
     return preview.captionExtent() + QSizeF(PreviewBorder, PreviewBorder);
@@ -68,14 +61,15 @@ frmOptions::frmOptions(modGrabKeys& shared, QWidget* owner, StandardDialogs dial
     connect(cmdResetColors, &QPushButton::clicked, this, &frmOptions::cmdResetColors_Click);
     connect(txtHomeText, &QLineEdit::textChanged, this, &frmOptions::txtHomeText_Change);
     connect(txtVisitorText, &QLineEdit::textChanged, this, &frmOptions::txtVisitorText_Change);
-    if (cmdFoulKey) {
-        connect(cmdFoulKey, &QPushButton::clicked, this, [this] {
-            chooseKeyFor("add a team foul", m_shared.BoardSettings.Fouls.FoulKey, lblFoulKey);
-        });
-        connect(cmdTimeoutKey, &QPushButton::clicked, this, [this] {
-            chooseKeyFor("take a timeout", m_shared.BoardSettings.Fouls.TimeoutKey, lblTimeoutKey);
-        });
-    }
+    // The fouls tab's two keys count against each other, ticked or not.
+    connect(cmdFoulKey, &QPushButton::clicked, this, [this] {
+        chooseKeyFor(lblFoulKey, m_shared.BoardSettings.Fouls.FoulKey, QStringLiteral("add a team foul"),
+                     {keyOf(lblTimeoutKey)});
+    });
+    connect(cmdTimeoutKey, &QPushButton::clicked, this, [this] {
+        chooseKeyFor(lblTimeoutKey, m_shared.BoardSettings.Fouls.TimeoutKey, QStringLiteral("take a timeout"),
+                     {keyOf(lblFoulKey)});
+    });
     connect(cmdOk, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -109,6 +103,7 @@ void frmOptions::Form_Load() {
     lblTimeoutKey->setText(keyText(f.TimeoutKey));
     spnTimeouts->setValue(f.Timeouts);
     cboTimeoutScope->setCurrentIndex(f.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
+    tabShotClock->load(s.ShotClock);
 }
 
 PendingKeys frmOptions::pendingKeys() const {
@@ -125,7 +120,7 @@ KeysInUse frmOptions::keysInUse() const {
     // the board's other commands, as it was before the feature existed.
     if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
     if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
-    return keys;
+    return keys + tabShotClock->keysInUse();
 }
 
 FoulSettingsRecord frmOptions::pendingFouls() const {
@@ -163,15 +158,16 @@ void frmOptions::placeOnTabs() {
 
 void frmOptions::chooseKey(std::size_t index) {
     const KeyRow& row = KeyRows[index];
-    // The binding as saved, not as the label may show it after an earlier change in this dialog.
-    chooseKeyFor(row.phrase, m_shared.BoardSettings.*row.field, this->*row.label);
+    chooseKeyFor(this->*row.label, m_shared.BoardSettings.*row.field, QString::fromUtf8(row.phrase));
 }
 
-void frmOptions::chooseKeyFor(const char* phrase, qint16 saved, QLabel* label) {
-    m_shared.KeyAction = QString::fromUtf8(phrase);
+void frmOptions::chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase,
+                              const KeysInUse& alsoInUse) {
+    m_shared.KeyAction = phrase;
+    // The binding as saved, not as the label may show it after an earlier change in this dialog.
     m_shared.KeyCurrent = saved;
     {
-        frmChooseKey dialog(m_shared, keysInUse(), this);
+        frmChooseKey dialog(m_shared, keysInUse() + alsoInUse, this);
         dialog.exec();
     }
     if (m_shared.ChosenKey != 0) label->setText(keyText(m_shared.ChosenKey));
@@ -241,6 +237,7 @@ void frmOptions::cmdOk_Click() {
     s.VisitorText = txtVisitorText->text();
     s.TeamSize = platform::Decimal(PendingTeamSize);
     s.Fouls = pendingFouls();
+    s.ShotClock = tabShotClock->pending();
     SaveSettings(s);
     accept();
 }

@@ -27,10 +27,11 @@ class PictureBox;
 namespace settings {
 
 struct modGrabKeys;
+class ShotClockTab;
 
 /// The options dialog: the nine key bindings, the eight colours of the board, the buzzer sound
-/// file, the title and the team names, on three tabs; a fourth, for team fouls and timeouts, while
-/// either of them is on (switched off, the dialog is the one of a board without them).
+/// file, the title and the team names, on three tabs; team fouls and timeouts on a fourth, and the
+/// shot clock on a fifth.
 ///
 /// Every change is made on a working copy: the dialog's own controls and its two pending fields.
 /// The settings record and the store change only with OK, which copies the working copy into the
@@ -47,10 +48,11 @@ public:
     void PreviewIt();
     /// The bindings the nine key labels show now, in the order of the key buttons.
     PendingKeys pendingKeys() const;
-    /// Every binding the dialog shows now, old and new: the one list a key choice is checked
-    /// against. A feature with a binding of its own adds it here.
+    /// Every binding the dialog shows in use now, old and new: the one list a key choice is checked
+    /// against. The nine, a fouls tab's binding while its feature is ticked, and the shot clock's
+    /// while it is on.
     KeysInUse keysInUse() const;
-    /// The fouls settings as the fourth tab shows them; the saved ones when there is no such tab.
+    /// The fouls settings as the fourth tab shows them.
     FoulSettingsRecord pendingFouls() const;
 
     QString PendingBuzzerFile;
@@ -107,7 +109,7 @@ public:
     QLineEdit* txtHomeText = nullptr;
     QLineEdit* txtVisitorText = nullptr;
 
-    // The fourth tab, "Fouls", with timeouts too; null while team fouls and timeouts are both off.
+    // The fourth tab, "Fouls", with timeouts too.
     QCheckBox* chkFouls = nullptr;
     QPushButton* cmdFoulKey = nullptr;
     QLabel* lblFoulKey = nullptr;
@@ -118,6 +120,7 @@ public:
     QLabel* lblTimeoutKey = nullptr;
     QSpinBox* spnTimeouts = nullptr;
     QComboBox* cboTimeoutScope = nullptr;
+    ShotClockTab* tabShotClock = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,8 +134,9 @@ private:
 
     /// The key button of the given row of the key grid (0 to 8, row by row).
     void chooseKey(std::size_t row);
-    /// Asks for the key of an action whose saved binding is `saved`; the label shows the choice.
-    void chooseKeyFor(const char* phrase, qint16 saved, QLabel* label);
+    /// Has the key capture dialog choose a key for the binding a label shows, against every key in
+    /// use and `alsoInUse`.
+    void chooseKeyFor(QLabel* label, qint16 saved, const QString& phrase, const KeysInUse& alsoInUse = {});
     void chooseColor(platform::PictureBox* preview);
     void cmdBuzzerSound_Click();
     void cmdResetColors_Click();

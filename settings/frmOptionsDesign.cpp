@@ -2,6 +2,7 @@
 // the OK and Cancel buttons and the hidden labels that measure the team names, with their places in
 // twips, captions and fonts.
 
+#include "ShotClockTab.h"
 #include "frmOptions.h"
 #include "frmOptionsRows.h"
 #include "modGrabKeys.h"
@@ -166,6 +167,13 @@ void frmOptions::createDesign() {
     // The fourth tab's controls come last in the chain, so that the first three tabs and the
     // buttons keep the order they have always had.
     createFoulsTab(tabOrder);
+    // The fifth: the shot clock.
+    tabShotClock = new ShotClockTab(
+        [this](QLabel* label, qint16 saved, const QString& phrase, const KeysInUse& alsoInUse) {
+            chooseKeyFor(label, saved, phrase, alsoInUse);
+        },
+        [this] { return m_dialogs.chooseOpenFile(this, QStringLiteral("Sounds *.wav (*.wav)")); });
+    SSTab1->addTab(tabShotClock, QStringLiteral("Shot Clock"));
 
     lblHomePreview =
         makePreview(this, {120, 4080, 2175, 960}, QStringLiteral("Home"), QStringLiteral("lblHomePreview"));

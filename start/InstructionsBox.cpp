@@ -62,6 +62,12 @@ QString InstructionsBox(const settings::BoardSettingsRecord& s) {
     text += foulInstructions(s.Fouls, crlf);
     text += QStringLiteral("  - To sound the buzzer press ' ") + keyCharacter(s.BuzzerKey) +
             QStringLiteral(" ' .") + crlf;
+    // The shot clock's keys, only while it is on.
+    if (s.ShotClock.Enabled)
+        text += QStringLiteral("  - To reset the shot clock press ' ") +
+                keyCharacter(s.ShotClock.ResetFullKey) + QStringLiteral(" ' (full period) or ' ") +
+                keyCharacter(s.ShotClock.ResetShortKey) + QStringLiteral(" ' (short); ' ") +
+                keyCharacter(s.ShotClock.DarkKey) + QStringLiteral(" ' sets it dark or lit.") + crlf;
     text += QStringLiteral("  - If you have mistyped a number and need to start over press ") + crlf;
     text += QStringLiteral("' space ' .") + crlf;
     text += QStringLiteral("  - To return to this screen from the program press ' Esc '.") + crlf;

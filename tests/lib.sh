@@ -26,7 +26,15 @@ to_board() { # PID [SECONDS]
   done
 }
 
-# The board window of the program PID.
+# The board window of the program PID (not its shot clock's window).
 board_of() { # PID
-  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - ' 2>/dev/null | head -n 1
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - ' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tallyrun - Shot Clock" ] || { echo "$w"; return; }
+  done
+}
+
+# The shot clock's window of the program PID, once it shows.
+shot_clock_of() { # PID
+  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - Shot Clock$' 2>/dev/null | head -n 1
 }

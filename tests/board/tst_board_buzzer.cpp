@@ -1,7 +1,10 @@
 // The board's buzzer under a real sound server: the buzzer key and the clock running out put sound
 // into the server's sink, a second key while it sounds adds nothing, the key plays again after the
-// end, and a missing file is silence. Skips itself when no test sound server is running.
+// end, and a missing file is silence. The shot clock's own buzzer at its 0: once, about a second long
+// (the game's horn lasts a second and a half), with the game clock going on and the game's buzzer
+// quiet. Skips itself when no test sound server is running.
 
+#include "board/frmShotClock.h"
 #include "board/frmTallyrun.h"
 #include "platform/media/MediaPlayer.h"
 #include "settings/BoardSettings.h"
@@ -10,6 +13,7 @@
 #include "support/SinkRecorder.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using board::frmTallyrun;
@@ -31,6 +35,7 @@ private slots:
     void clockRunningOutSounds();
     void reopeningWhilePlayingFreesTheBuzzer();
     void missingFileIsSilent();
+    void shotClockRunningOutSoundsItsOwnBuzzer();
 
 private:
     // Waits until another stretch of the sink has been recorded, and returns where it began.
@@ -133,6 +138,32 @@ void TestBoardBuzzer::missingFileIsSilent() {
     for (char c : QByteArray("h=3\r"))
         m_board->Form_KeyPress(c);
     QCOMPARE(m_board->state().HomeScore, qint16(3));
+}
+
+void TestBoardBuzzer::shotClockRunningOutSoundsItsOwnBuzzer() {
+    m_shared.BoardSettings.ShotClock.Enabled = true;
+    m_shared.BoardSettings.ShotClock.FullPeriod = 1;
+    m_shared.BoardSettings.ShotClock.ShortPeriod = 1;
+    QVERIFY(QFileInfo::exists(settings::shotClockBuzzerPath(m_shared.BoardSettings.ShotClock)));
+    m_board = std::make_unique<OwnGameBoard>(m_shared);
+    board::Game& game = m_board->game();
+    game.shotClockSettingsApplied();
+    board::frmShotClock shotClock(game);
+    QTRY_VERIFY_WITH_TIMEOUT(shotClock.mmcShotBuzzer->isLoaded(), 10000);
+    QSignalSpy requested(&game, &board::Game::shotClockBuzzerRequested);
+
+    const qint64 start = m_recorder->recordedMs();
+    m_board->Form_KeyPress('s');
+    QTRY_VERIFY_WITH_TIMEOUT(requested.size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shotClock.mmcShotBuzzer->isPlaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shotClock.mmcShotBuzzer->isPlaying(), BuzzerEndTimeout);
+    recordFor(500);
+    const SinkRecorder::Level level = m_recorder->level(start);
+    QVERIFY2(level.rms > 0.1, qPrintable(QString::number(level.rms)));
+    QVERIFY2(level.loudMs > 700 && level.loudMs < 1300, qPrintable(QString::number(level.loudMs)));
+    QCOMPARE(requested.size(), 1);
+    QVERIFY(m_board->clockRunning());
+    QVERIFY(!m_board->state().Buzzing);
 }
 
 QTEST_MAIN(TestBoardBuzzer)

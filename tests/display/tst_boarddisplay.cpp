@@ -2,6 +2,7 @@
 // from that display's picture, F11 in and out of full screen on it, a missing display, the mouse
 // pointer, a display that goes away; and the real program's --list-screens and --screen.
 
+#include "board/frmShotClock.h"
 #include "board/frmTallyrun.h"
 #include "display/BoardDisplay.h"
 #include "platform/gui/Colors.h"
@@ -49,6 +50,7 @@ private slots:
     void pointerHidesWithoutMovement();
     void displayGoneMovesTheBoardToThePrimary();
     void programListsAndChoosesDisplays();
+    void shotClockOpensInFullScreenOnItsDisplay();
 
 private:
     board::frmTallyrun& openBoard(const display::DisplayOptions& options);
@@ -179,6 +181,32 @@ void TestBoardDisplay::programListsAndChoosesDisplays() {
     QVERIFY(bad.waitForFinished(20000));
     QCOMPARE(bad.exitCode(), 2);
     QVERIFY(bad.readAllStandardError().contains("--screen"));
+}
+
+// --shot-clock-screen 1: the shot clock's window fills the second display and is read back from its
+// picture, while the board opens as a window on the first; F11 takes it out of full screen there.
+void TestBoardDisplay::shotClockOpensInFullScreenOnItsDisplay() {
+    QScreen* second = QGuiApplication::screens().at(1);
+    m_shared.BoardSettings.ShotClock.Enabled = true;
+    display::DisplayOptions options;
+    options.shotClockScreen = 1;
+    board::frmTallyrun& b = openBoard(options);
+    b.game().shotClockSettingsApplied();
+    board::frmShotClock shotClock(b.game(), &b);
+    display::attachDisplay(shotClock, display::shotClockDisplay(options));
+    shotClock.showIfOn();
+    QTRY_VERIFY(shotClock.isFullScreen());
+    QTRY_COMPARE(shotClock.windowHandle()->screen(), second);
+    QTRY_COMPARE(shotClock.size(), second->geometry().size());
+    QVERIFY(!b.isFullScreen());
+    QVERIFY(b.windowHandle()->screen() != second);
+    b.Form_KeyPress('x');
+    const QRgb lit = rgb(m_shared.BoardSettings.TimeColor);
+    QTRY_COMPARE(BoardReader::readShotClock(second->grabWindow(0).toImage(), shotClock, lit),
+                 QStringLiteral("14"));
+    pressF11(&shotClock);
+    QTRY_VERIFY(!shotClock.isFullScreen());
+    QCOMPARE(shotClock.windowHandle()->screen(), second);
 }
 
 QTEST_MAIN(TestBoardDisplay)

@@ -57,3 +57,26 @@ TEST(DisplayOptions, ListNamesSizesAndThePrimary) {
                   {{"HDMI-1", QRect(0, 0, 1280, 720), false}, {"DP-2", QRect(1280, 0, 1920, 1080), true}}),
               QStringLiteral("0: HDMI-1 1280x720 at 0,0\n1: DP-2 1920x1080 at 1280,0 (primary)\n"));
 }
+
+TEST(DisplayOptions, TheShotClockOnItsOwnDisplay) {
+    const auto none = parsed({});
+    EXPECT_FALSE(none.shotClockScreen);
+    const auto shotNone = display::shotClockDisplay(none);
+    EXPECT_FALSE(shotNone.screen);
+    EXPECT_FALSE(shotNone.fullScreen);
+
+    // Full screen on its display, whatever the board does.
+    const auto chosen = parsed({"--shot-clock-screen", "1", "--screen", "0"});
+    EXPECT_EQ(chosen.shotClockScreen, 1);
+    EXPECT_FALSE(chosen.fullScreen);
+    const auto shot = display::shotClockDisplay(chosen);
+    EXPECT_EQ(shot.screen, 1);
+    EXPECT_TRUE(shot.fullScreen);
+    EXPECT_FALSE(display::shotClockDisplay(parsed({"--fullscreen"})).fullScreen);
+
+    for (const char* bad : {"-1", "two", "", "1.5", "99999999999"}) {
+        const auto o = parsed({"--shot-clock-screen", bad});
+        EXPECT_FALSE(o.shotClockScreen) << bad;
+        EXPECT_TRUE(o.error.contains("--shot-clock-screen")) << bad;
+    }
+}

@@ -19,6 +19,8 @@ public:
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }
+    /// The settings the game is shown with; after a change, game().settingsApplied().
+    settings::BoardSettingsRecord& settings() { return m_settings; }
     feed::FeedServer& server() { return *m_server; }
     quint16 port() const { return m_server->port(); }
 

@@ -1,7 +1,9 @@
 // The feed's plain logic: the clock text as the cells show it, the JSON schema, and the --serve option.
 
+#include "board/Game.h"
 #include "feed/FeedState.h"
 #include "feed/ServeOptions.h"
+#include "settings/BoardSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,6 +92,31 @@ TEST(StateJson, SchemaAndValues) {
     EXPECT_EQ(c["border"].toString(), QStringLiteral("#ffffff"));
     EXPECT_EQ(c["home"].toString(), QStringLiteral("#010203"));
     EXPECT_EQ(c["visitor"].toString(), QStringLiteral("#abcdef"));
+}
+
+TEST(StateJson, TheShotClockWhileItIsOn) {
+    settings::BoardSettingsRecord settings = settings::defaultSettings();
+    board::Game game(settings);
+    const auto shotClockOf = [&] {
+        return QJsonDocument::fromJson(feed::stateJson(feed::feedStateOf(game), 1))
+            .object()
+            .value(QStringLiteral("shotClock"));
+    };
+    EXPECT_TRUE(shotClockOf().isUndefined()) << "off: not there at all";
+    settings.ShotClock.Enabled = true;
+    game.settingsApplied();
+    game.keyPress('x');
+    QJsonObject shot = shotClockOf().toObject();
+    EXPECT_EQ(shot.keys(), (QStringList{"dark", "running", "tenths", "text"}));
+    EXPECT_EQ(shot["text"].toString(), QStringLiteral("14"));
+    EXPECT_EQ(shot["tenths"].toInteger(), 140);
+    EXPECT_FALSE(shot["dark"].toBool());
+    EXPECT_FALSE(shot["running"].toBool());
+    game.keyPress('l');
+    shot = shotClockOf().toObject();
+    EXPECT_EQ(shot["text"].toString(), QString());
+    EXPECT_TRUE(shot["dark"].toBool());
+    EXPECT_EQ(shot["tenths"].toInteger(), 140);
 }
 
 TEST(StateJson, SideNames) {

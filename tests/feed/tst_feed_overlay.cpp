@@ -17,6 +17,7 @@ class TestFeedOverlay : public QObject {
 
 private slots:
     void pageFollowsTheBoard();
+    void shotClockShowsWhileItIsOn();
     void screenshotShowsTheScores();
     void teamCountsShowWhileCounted();
 
@@ -80,8 +81,19 @@ void TestFeedOverlay::pageFollowsTheBoard() {
     QVERIFY2(dom.contains("id=\"clock\" data-text=\"45.0\""), dom.constData());
     QVERIFY2(dom.contains("id=\"home-name\" data-text=\"Home\""), dom.constData());
     QVERIFY2(dom.contains("id=\"visitor-name\" data-text=\"Visitor\""), dom.constData());
+    QVERIFY2(dom.contains("<span id=\"shot-box\" hidden"), dom.constData()); // no shot clock: off
     // The page came back by itself after its stream was closed under it.
     QVERIFY2(m_opens >= 2, qPrintable(QString::number(m_opens)));
+}
+
+void TestFeedOverlay::shotClockShowsWhileItIsOn() {
+    FeedFixture fixture;
+    fixture.settings().ShotClock.Enabled = true;
+    fixture.game().settingsApplied();
+    const QByteArray dom =
+        browse(fixture, {QStringLiteral("--dump-dom")}, [&fixture] { fixture.type(QStringLiteral("x")); });
+    QVERIFY2(dom.contains("id=\"shot-clock\" data-text=\"14\""), dom.constData());
+    QVERIFY2(dom.contains("<span id=\"shot-box\" style="), dom.constData()); // shown, and no longer hidden
 }
 
 void TestFeedOverlay::screenshotShowsTheScores() {

@@ -29,7 +29,7 @@ dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' >"$work/
 private=./usr/lib/tallyrun
 expect=(
   "./usr/bin/tallyrun -> ../lib/tallyrun/tallyrun"
-  "$private/tallyrun" "$private/libLED.so" "$private/buzzer.wav"
+  "$private/tallyrun" "$private/libLED.so" "$private/buzzer.wav" "$private/shotclock.wav"
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
   ./usr/share/man/man1/tallyrun.1.gz ./usr/share/doc/tallyrun/copyright ./usr/share/doc/tallyrun/changelog.gz
 )

@@ -32,8 +32,8 @@ QByteArray signedFile(const QByteArray& body) {
     return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
-QByteArray bodyWith(const QByteArray& from, const QByteArray& to) {
-    QByteArray text = recovery::serialise(midGame());
+QByteArray bodyWith(const QByteArray& from, const QByteArray& to, const SavedGame& game = midGame()) {
+    QByteArray text = recovery::serialise(game);
     text.truncate(text.lastIndexOf("check "));
     return text.replace(from, to);
 }
@@ -73,6 +73,13 @@ struct BadFile {
 
 class RefusedFiles : public testing::TestWithParam<BadFile> {};
 
+std::string rowName(const testing::TestParamInfo<BadFile>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 TEST_P(RefusedFiles, GiveAReasonAndNoGame) {
     const auto parsed = recovery::parse(GetParam().text);
     EXPECT_FALSE(parsed.saved);
@@ -107,9 +114,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"field added", signedFile(bodyWith("running 1\n", "running 1\nfouls 3\n"))},
         BadFile{"windows line ends", recovery::serialise(midGame()).replace("\n", "\r\n")},
         BadFile{"too long", recovery::serialise(midGame()) + QByteArray(5000, ' ')}),
-    [](const testing::TestParamInfo<BadFile>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    rowName);
+
+namespace {
+
+SavedGame withShotClock() {
+    SavedGame s = midGame();
+    s.game.ShotClock = {24, Decimal::fromTenths(153), true}; // 8.7 left, dark
+    return s;
+}
+
+QByteArray shotBodyWith(const QByteArray& from, const QByteArray& to) {
+    return bodyWith(from, to, withShotClock());
+}
+
+} // namespace
+
+TEST(SavedGame, TheShotClockOnceItHasBeenOn) {
+    // Never on: the file is what it always was.
+    EXPECT_FALSE(recovery::serialise(midGame()).contains("shot"));
+    const SavedGame s = withShotClock();
+    const QByteArray text = recovery::serialise(s);
+    EXPECT_TRUE(text.contains("\nshot 24\nshotleft 8.7\nshotdark 1\n")) << text.constData();
+    const auto parsed = recovery::parse(text);
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShotClock, RefusedFiles,
+    testing::Values(BadFile{"shot period 0", signedFile(shotBodyWith("shot 24", "shot 0"))},
+                    BadFile{"shot period 100", signedFile(shotBodyWith("shot 24", "shot 100"))},
+                    BadFile{"shot more left than its period",
+                            signedFile(shotBodyWith("shotleft 8.7", "shotleft 24.1"))},
+                    BadFile{"shot negative left", signedFile(shotBodyWith("shotleft 8.7", "shotleft -0.1"))},
+                    BadFile{"shot left no number", signedFile(shotBodyWith("shotleft 8.7", "shotleft soon"))},
+                    BadFile{"shot dark not 0 or 1", signedFile(shotBodyWith("shotdark 1", "shotdark 2"))},
+                    BadFile{"shot field missing", signedFile(shotBodyWith("shotdark 1\n", ""))},
+                    BadFile{"shot fields swapped",
+                            signedFile(shotBodyWith("shot 24\nshotleft 8.7", "shotleft 8.7\nshot 24"))}),
+    rowName);

@@ -65,7 +65,7 @@ frmOptions& TestFoulOptions::open() {
 void TestFoulOptions::switchedOffTheFourthTabOffersThemAndTheirKeysAreFree() {
     m_shared.BoardSettings.Fouls.FoulLimit = 3; // set, but off
     frmOptions& options = open();
-    QCOMPARE(options.SSTab1->count(), 4);
+    QCOMPARE(options.SSTab1->count(), 5);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
     QVERIFY(!options.chkFouls->isChecked());
     QVERIFY(!options.chkTimeouts->isChecked());
@@ -84,7 +84,7 @@ void TestFoulOptions::switchedOnTheFourthTabShowsTheSection() {
     f.Timeouts = 3;
     frmOptions& options = open();
 
-    QCOMPARE(options.SSTab1->count(), 4);
+    QCOMPARE(options.SSTab1->count(), 5);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
     QCOMPARE(options.SSTab1->currentIndex(), 0);
     QVERIFY(!options.chkFouls->isChecked());

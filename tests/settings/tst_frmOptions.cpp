@@ -6,6 +6,7 @@
 #include "platform/widgets/StandardControls.h"
 #include "platform/widgets/Twips.h"
 #include "settings/BoardSettings.h"
+#include "settings/ShotClockTab.h"
 #include "settings/frmChooseKey.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -15,6 +16,7 @@
 #include "support/WhenModal.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QFileDialog>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +121,9 @@ private slots:
     void platformDialogs();
     void changesReachTheBoardAndSurviveRestart();
     void boardWhileTheDialogIsOpen();
+    void shotClockKeyCapture_data();
+    void shotClockKeyCapture();
+    void shotClockTabSavesWithOk();
 
 private:
     frmOptions& openOptions(QWidget* owner = nullptr);
@@ -751,6 +757,82 @@ void TestOptions::boardWhileTheDialogIsOpen() {
     QVERIFY(board.state().KeepKeyFocus);
     QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QVERIFY(board.game().shownClock() != board::clockFace(platform::Decimal(600)));
+}
+
+// The shot clock's keys are in use for every binding while its box is checked, and for one another
+// always; the nine bindings are in use for the shot clock's keys. Off, nothing changes for the nine.
+void TestOptions::shotClockKeyCapture_data() {
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("off: its keys are free for the nine") << false << "cmdHome"
+                                                         << "c"
+                                                         << "C"
+                                                         << "lblHome"
+                                                         << "c";
+    QTest::newRow("on: its keys are taken") << true << "cmdHome"
+                                            << "cxlh"
+                                            << "RRRC"
+                                            << "lblHome"
+                                            << "h";
+    QTest::newRow("the nine are taken for it") << true << "cmdShotFull"
+                                               << "hsoC"
+                                               << "RRRC"
+                                               << "lblShotFull"
+                                               << "C";
+    QTest::newRow("off: its own keys still count") << false << "cmdShotDark"
+                                                   << "xcL"
+                                                   << "RRC"
+                                                   << "lblShotDark"
+                                                   << "L";
+    QTest::newRow("its saved key is free") << true << "cmdShotShort"
+                                           << "x"
+                                           << "C"
+                                           << "lblShotShort"
+                                           << "x";
+}
+
+void TestOptions::shotClockKeyCapture() {
+    QFETCH(bool, on);
+    QFETCH(QString, button);
+    QFETCH(QString, script);
+    QFETCH(QString, states);
+    QFETCH(QString, label);
+    QFETCH(QString, shows);
+    frmOptions& options = openOptions();
+    options.tabShotClock->chkShotClock->setChecked(on);
+    QCOMPARE(chooseKey(button, script), states);
+    QCOMPARE(keyLabel(options, label), shows);
+}
+
+void TestOptions::shotClockTabSavesWithOk() {
+    frmOptions& options = openOptions();
+    QCOMPARE(options.SSTab1->tabText(4), QStringLiteral("Shot Clock"));
+    settings::ShotClockTab& tab = *options.tabShotClock;
+    QVERIFY(!tab.chkShotClock->isChecked());
+    tab.chkShotClock->setChecked(true);
+    tab.spnFullPeriod->setValue(30);
+    tab.spnShortPeriod->setValue(31); // no longer than the full period
+    QCOMPARE(tab.spnShortPeriod->value(), 30);
+    tab.spnShortPeriod->setValue(20);
+    tab.chkTenths->setChecked(false);
+    options.cmdOk->click();
+    settings::ShotClockSettings expected;
+    expected.Enabled = true;
+    expected.FullPeriod = 30;
+    expected.ShortPeriod = 20;
+    expected.TenthsBelowFive = false;
+    QVERIFY(m_shared.BoardSettings.ShotClock == expected);
+    QCOMPARE(m_store.valuesOnDisk().value(QStringLiteral("ShotClockSettings/FullPeriod")),
+             QStringLiteral("30"));
+    // Shown again from the record.
+    frmOptions& again = openOptions();
+    QCOMPARE(again.tabShotClock->spnShortPeriod->value(), 20);
+    QVERIFY(again.tabShotClock->chkShotClock->isChecked());
 }
 
 QTEST_MAIN(TestOptions)

@@ -74,6 +74,25 @@ void tst_InstructionsBox::changedBinding_data() {
     QTest::newRow("code 1 as period key")
         << Change([](auto& s) { s.PeriodKey = 1; }) << QStringLiteral("period = ' p '")
         << QStringLiteral("period = ' \x01 '");
+    // The shot clock's keys, on a line of their own while it is on; none while it is off.
+    const QString buzzerLine = QStringLiteral("  - To sound the buzzer press ' b ' .\r\n");
+    QTest::newRow("shot clock on")
+        << Change([](auto& s) { s.ShotClock.Enabled = true; }) << buzzerLine
+        << buzzerLine +
+               QStringLiteral("  - To reset the shot clock press ' c ' (full period) or ' x ' (short); "
+                              "' l ' sets it dark or lit.\r\n");
+    QTest::newRow("shot clock on, its keys changed")
+        << Change([](auto& s) {
+               s.ShotClock.Enabled = true;
+               s.ShotClock.ResetFullKey = 'F';
+               s.ShotClock.DarkKey = 0;
+           })
+        << buzzerLine
+        << buzzerLine +
+               QStringLiteral("  - To reset the shot clock press ' F ' (full period) or ' x ' (short); "
+                              "' ? ' sets it dark or lit.\r\n");
+    QTest::newRow("shot clock off, its keys changed")
+        << Change([](auto& s) { s.ShotClock.ResetFullKey = 'F'; }) << QString() << QString();
     // The reset key is not part of the text.
     QTest::newRow("reset key changes nothing")
         << Change([](auto& s) { s.ResetClockKey = 'X'; }) << QString() << QString();

@@ -1,5 +1,6 @@
 #include "BoardReader.h"
 
+#include "board/frmShotClock.h"
 #include "board/frmTallyrun.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/StandardControls.h"
@@ -36,14 +37,14 @@ bool near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 60;
 }
 
-QRgb centreColor(const QImage& shot, const board::frmTallyrun& window, const QWidget* widget) {
+QRgb centreColor(const QImage& shot, const QWidget& window, const QWidget* widget) {
     const double dpr = shot.devicePixelRatio();
     const QPointF c =
         QPointF(widget->mapTo(&window, QPoint(0, 0))) + QPointF(widget->width(), widget->height()) / 2;
     return shot.pixel(int(c.x() * dpr), int(c.y() * dpr));
 }
 
-QChar readCell(const QImage& shot, const board::frmTallyrun& window, const board::LightCell& cell, QRgb lit) {
+QChar readCell(const QImage& shot, const QWidget& window, const board::LightCell& cell, QRgb lit) {
     platform::Control* c = cell.control();
     if (!c) return u'?';
     const int d = intProperty(c, "LightDiameter");
@@ -105,6 +106,16 @@ QString readScore(const QImage& shot, const board::frmTallyrun& window, bool hom
     QString out;
     for (const auto& cell : cells) {
         const QChar ch = readCell(shot, window, cell, lit);
+        if (ch != u' ') out += ch;
+    }
+    return out;
+}
+
+QString readShotClock(const QImage& shot, const board::frmShotClock& window, QRgb lit) {
+    QString out;
+    for (std::size_t i = 0; i < window.Shot.size(); ++i) {
+        const QChar ch = readCell(shot, window, window.Shot[i], lit);
+        if (i == 1 && near(centreColor(shot, window, window.shpPoint), lit)) out += u'.';
         if (ch != u' ') out += ch;
     }
     return out;

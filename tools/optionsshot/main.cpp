@@ -4,8 +4,8 @@
 //   optionsshot OUTDIR
 //
 // Writes options-keys.png, options-colors.png, options-texts.png, choosekey.png and
-// choosekey-refused.png, from the settings of a first run, and options-fouls.png: the fourth tab,
-// with team fouls and timeouts switched on.
+// choosekey-refused.png, from the settings of a first run; options-fouls.png, the fourth tab with
+// team fouls and timeouts switched on; and options-shotclock.png.
 
 #include "settings/BoardSettings.h"
 #include "settings/frmChooseKey.h"
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     settings::frmOptions options(shared);
     options.show();
     const QStringList tabs{QStringLiteral("options-keys.png"), QStringLiteral("options-colors.png"),
-                           QStringLiteral("options-texts.png")};
+                           QStringLiteral("options-texts.png"), QStringLiteral("options-shotclock.png")};
     for (int i = 0; i < tabs.size(); ++i) {
         options.SSTab1->setCurrentIndex(i);
         save(options, tabs[i]);

@@ -1,0 +1,137 @@
+#include "frmShotClock.h"
+
+#include "BoardKeys.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/widgets/Builders.h"
+#include "platform/widgets/StandardControls.h"
+#include "settings/BoardSettings.h"
+
+#include <QCloseEvent>
+
+namespace board {
+
+using MediaCommand = platform::MediaPlayer::MediaCommand;
+
+namespace {
+
+// The cells are the board's clock cells; the window's design size is the board's, halved.
+const platform::PropertyBag& shotCellDesign() {
+    static const platform::PropertyBag bag{
+        {"digitc", 9}, {"lightd", 220}, {"spacing", 40}, {"digitw", 4}, {"oncolor", 255}};
+    return bag;
+}
+
+} // namespace
+
+frmShotClock::frmShotClock(Game& game, QWidget* parent) : platform::Form(parent), m_game(game) {
+    setWindowFlag(Qt::Window);
+    // Shown beside the board, it leaves the keyboard with the board.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    createDesign();
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &platform::Form::KeyPress, this, [this](qint16 k) { m_game.keyPress(k); });
+    connect(this, &platform::Form::KeyUp, this, [this](qint16 k, qint16&) { m_game.keyUp(k); });
+    connect(ShotBack, &platform::Control::KeyPress, this, [this](qint16 k) { m_game.keyPress(k); });
+    connect(&m_game, &Game::changed, this, &frmShotClock::showChange);
+    connect(&m_game, &Game::shotClockBuzzerRequested, this,
+            [this] { mmcShotBuzzer->Command(MediaCommand::Play); });
+    connect(mmcShotBuzzer, &platform::MediaPlayer::Done, this, [this](int) {
+        mmcShotBuzzer->Command(MediaCommand::Stop);
+        mmcShotBuzzer->Command(MediaCommand::Prev);
+    });
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    m_layout = layout::modStretch::RecordSizes(*this);
+    applySettings();
+    drawShotClock();
+}
+
+frmShotClock::~frmShotClock() {
+    mmcShotBuzzer->Command(MediaCommand::Close);
+    terminate();
+}
+
+void frmShotClock::createDesign() {
+    using namespace platform;
+    setCaption(QStringLiteral("Tallyrun - Shot Clock"));
+    setBackColor(0x00404040);
+    setOuterSize(4800, 3600);
+    ShotBack = listedOn(*this, makePicture(this, {.place = {240, 240, 4200, 2640}, .backColor = 0}));
+    const auto cell = [this](double left) {
+        Control* c =
+            makeLibraryControl(ShotBack, QString::fromLatin1(LightCellClass), {left, 430}, shotCellDesign());
+        return c ? LightCell(listedOn(*this, c)) : LightCell();
+    };
+    Shot[0] = cell(600);
+    Shot[1] = cell(2600);
+    // The decimal point sits between the cells, level with their bottom row of lights.
+    shpPoint = listedOn(*this, makeShape(ShotBack, {.place = {1973, 1955, 255, 255},
+                                                    .kind = Shape::Oval,
+                                                    .borderWidth = 1,
+                                                    .borderStyle = Shape::BorderTransparent,
+                                                    .fillStyle = Shape::FillSolid,
+                                                    .fillColor = 0}));
+    mmcShotBuzzer = new MediaPlayer(this);
+    mmcShotBuzzer->setObjectName(QStringLiteral("mmcShotBuzzer"));
+    addControl(mmcShotBuzzer);
+}
+
+void frmShotClock::showChange(Game::Parts parts) {
+    if (parts & Game::Settings) applySettings();
+    if (parts & (Game::ShotClockShown | Game::Settings)) {
+        drawShotClock();
+        emit shotClockChanged();
+    }
+}
+
+void frmShotClock::applySettings() {
+    const settings::BoardSettingsRecord& s = m_game.settings();
+    setBackColor(s.FormBack);
+    ShotBack->setBackColor(s.LEDBack);
+    for (LightCell& cell : Shot) {
+        cell.setBackColor(s.LEDBack);
+        cell.setUnlitColor(s.LEDBack);
+        cell.setLitColor(s.TimeColor);
+    }
+    const QString file = settings::shotClockBuzzerPath(s.ShotClock);
+    if (m_game.shotClockOn() && file != m_buzzerFile) {
+        mmcShotBuzzer->Command(MediaCommand::Close);
+        mmcShotBuzzer->setFileName(file);
+        mmcShotBuzzer->Command(MediaCommand::Open);
+        m_buzzerFile = file;
+    }
+    if (m_followsSettings) setVisible(m_game.shotClockOn());
+}
+
+void frmShotClock::showIfOn() {
+    m_followsSettings = true;
+    setVisible(m_game.shotClockOn());
+}
+
+void frmShotClock::drawShotClock() {
+    const ShotClockFace face = m_game.shownShotClock();
+    const settings::BoardSettingsRecord& s = m_game.settings();
+    for (std::size_t i = 0; i < Shot.size(); ++i)
+        Shot[i].setCaption(face.digits[i]);
+    shpPoint->setFillColor(face.point ? s.TimeColor : s.LEDBack);
+}
+
+void frmShotClock::Form_Resize() {
+    layout::modStretch::StretchControls(*this, m_layout);
+}
+
+void frmShotClock::closeEvent(QCloseEvent* event) {
+    // Only hidden: the shot clock goes on, and comes back when it is switched on again.
+    event->ignore();
+    hide();
+}
+
+bool frmShotClock::eventFilter(QObject* watched, QEvent* event) {
+    // The board's own commands act here as on the board, F11 on this window.
+    if (takeBoardCommand(*event, m_game, *this)) return true;
+    return platform::Form::eventFilter(watched, event);
+}
+
+} // namespace board

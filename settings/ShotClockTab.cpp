@@ -1,0 +1,130 @@
+#include "ShotClockTab.h"
+
+#include "KeyChoice.h"
+#include "KeyLabels.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace settings {
+
+namespace {
+
+QString fileCaption(const QString& path) {
+    return path.isEmpty() ? QStringLiteral("[Standard Shot Clock Sound]") : BuzzerFileCaption(path);
+}
+
+} // namespace
+
+ShotClockTab::ShotClockTab(ChooseKey chooseKey, ChooseFile chooseFile, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tabShotClock"));
+    auto* grid = new QGridLayout(this);
+    const auto named = [](auto* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    chkShotClock = named(new QCheckBox(QStringLiteral("Show a shot clock"), this), "chkShotClock");
+    grid->addWidget(chkShotClock, 0, 0, 1, 3);
+
+    const auto period = [&](int row, const QString& caption, const char* name) {
+        grid->addWidget(new QLabel(caption, this), row, 0, 1, 2);
+        auto* box = named(new QSpinBox(this), name);
+        box->setRange(1, ShotClockSettings::LongestPeriod);
+        box->setSuffix(QStringLiteral(" s"));
+        grid->addWidget(box, row, 2);
+        return box;
+    };
+    spnFullPeriod = period(1, QStringLiteral("Full period:"), "spnFullPeriod");
+    spnShortPeriod = period(2, QStringLiteral("Short reset:"), "spnShortPeriod");
+    // The short reset is never longer than the full period.
+    connect(spnFullPeriod, &QSpinBox::valueChanged, spnShortPeriod, &QSpinBox::setMaximum);
+    chkTenths = named(new QCheckBox(QStringLiteral("Tenths below 5 seconds"), this), "chkTenths");
+    grid->addWidget(chkTenths, 3, 0, 1, 3);
+
+    struct KeyRow {
+        QPushButton* ShotClockTab::*button;
+        const char* buttonName;
+        const char* caption;
+        QLabel* ShotClockTab::*label;
+        const char* labelName;
+        qint16 ShotClockSettings::*field;
+        const char* phrase;
+    };
+    static constexpr KeyRow KeyRows[] = {
+        {&ShotClockTab::cmdShotFull, "cmdShotFull", "Reset Full", &ShotClockTab::lblShotFull, "lblShotFull",
+         &ShotClockSettings::ResetFullKey, "reset the shot clock to its full period"},
+        {&ShotClockTab::cmdShotShort, "cmdShotShort", "Reset Short", &ShotClockTab::lblShotShort,
+         "lblShotShort", &ShotClockSettings::ResetShortKey, "reset the shot clock to its short value"},
+        {&ShotClockTab::cmdShotDark, "cmdShotDark", "Dark / Lit", &ShotClockTab::lblShotDark, "lblShotDark",
+         &ShotClockSettings::DarkKey, "set the shot clock dark or lit"},
+    };
+    for (int i = 0; i < int(std::size(KeyRows)); ++i) {
+        const KeyRow& row = KeyRows[i];
+        QPushButton* button = named(new QPushButton(QString::fromUtf8(row.caption), this), row.buttonName);
+        QLabel* label = named(new QLabel(this), row.labelName);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Box);
+        label->setTextFormat(Qt::PlainText);
+        grid->addWidget(button, 4, i);
+        grid->addWidget(label, 5, i);
+        this->*row.button = button;
+        this->*row.label = label;
+        connect(button, &QPushButton::clicked, this, [this, chooseKey, row, label] {
+            const ShotClockSettings shown = pending();
+            chooseKey(label, m_saved.*row.field, QString::fromUtf8(row.phrase),
+                      {shown.ResetFullKey, shown.ResetShortKey, shown.DarkKey});
+        });
+    }
+    cmdShotBuzzerSound =
+        named(new QPushButton(QStringLiteral("Change Shot Clock Sound..."), this), "cmdShotBuzzerSound");
+    grid->addWidget(cmdShotBuzzerSound, 6, 0, 1, 3);
+    lblShotBFile = named(new QLabel(this), "lblShotBFile");
+    lblShotBFile->setAlignment(Qt::AlignCenter);
+    lblShotBFile->setFrameShape(QFrame::Box);
+    lblShotBFile->setTextFormat(Qt::PlainText);
+    grid->addWidget(lblShotBFile, 7, 0, 1, 3);
+    connect(cmdShotBuzzerSound, &QPushButton::clicked, this, [this, chooseFile] {
+        const QString path = chooseFile();
+        if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+        PendingBuzzerFile = path;
+        lblShotBFile->setText(fileCaption(PendingBuzzerFile));
+    });
+    grid->setRowStretch(8, 1);
+}
+
+void ShotClockTab::load(const ShotClockSettings& saved) {
+    m_saved = saved;
+    chkShotClock->setChecked(saved.Enabled);
+    spnFullPeriod->setValue(saved.FullPeriod);
+    spnShortPeriod->setMaximum(saved.FullPeriod);
+    spnShortPeriod->setValue(saved.ShortPeriod);
+    chkTenths->setChecked(saved.TenthsBelowFive);
+    lblShotFull->setText(keyText(saved.ResetFullKey));
+    lblShotShort->setText(keyText(saved.ResetShortKey));
+    lblShotDark->setText(keyText(saved.DarkKey));
+    PendingBuzzerFile = saved.BuzzerFile;
+    lblShotBFile->setText(fileCaption(PendingBuzzerFile));
+}
+
+ShotClockSettings ShotClockTab::pending() const {
+    ShotClockSettings s;
+    s.Enabled = chkShotClock->isChecked();
+    s.FullPeriod = qint16(spnFullPeriod->value());
+    s.ShortPeriod = qint16(spnShortPeriod->value());
+    s.TenthsBelowFive = chkTenths->isChecked();
+    s.BuzzerFile = PendingBuzzerFile;
+    s.ResetFullKey = keyOf(lblShotFull);
+    s.ResetShortKey = keyOf(lblShotShort);
+    s.DarkKey = keyOf(lblShotDark);
+    return s;
+}
+
+QList<qint16> ShotClockTab::keysInUse() const {
+    return shotClockKeysInUse(pending());
+}
+
+} // namespace settings

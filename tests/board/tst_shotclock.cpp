@@ -1,0 +1,391 @@
+// The shot clock in the game model, on time moved by hand: it runs exactly while the game clock runs,
+// resets at once while running and undoably while standing, sounds once at 0 and stands there,
+// goes dark when the game clock has less time left, and comes back after undo, redo and a fresh
+// game. Switched off, it changes nothing at all.
+
+#include "board/Game.h"
+#include "platform/core/TimeSource.h"
+#include "recovery/SavedGame.h"
+#include "settings/BoardSettings.h"
+#include "support/GameKeys.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using board::Game;
+using platform::Decimal;
+
+class TestShotClock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void face_data();
+    void face();
+    void followsTheGameClock_data();
+    void followsTheGameClock();
+    void reportsEachChangeOnce_data();
+    void reportsEachChangeOnce();
+    void neverDriftsFromTheGameClock();
+    void offChangesNothing();
+    void switchedOnStartsAtTheFullPeriod();
+    void savedGameKeepsIt();
+
+private:
+    void makeGame(bool tenths = true);
+    /// Plays keys (as GameKeys.h names them); "@N" lets N tenths of a second pass and ticks once
+    /// if the game clock runs, as its timer would.
+    void play(const QString& script);
+    QString shown() const { return board::shotClockText(m_game->shownShotClock()); }
+
+    settings::BoardSettingsRecord m_settings;
+    platform::ManualTimeSource m_time;
+    std::unique_ptr<Game> m_game;
+};
+
+void TestShotClock::init() {
+    m_time = platform::ManualTimeSource();
+    platform::setTimeSource(&m_time);
+    makeGame();
+}
+
+void TestShotClock::cleanup() {
+    m_game.reset();
+    platform::setTimeSource(nullptr);
+}
+
+void TestShotClock::makeGame(bool tenths) {
+    m_game.reset();
+    m_settings = settings::defaultSettings();
+    m_settings.ShotClock.Enabled = true;
+    m_settings.ShotClock.TenthsBelowFive = tenths;
+    m_game = std::make_unique<Game>(m_settings);
+    m_game->setBuzzerReady(true);
+    m_game->shotClockSettingsApplied();
+}
+
+void TestShotClock::play(const QString& script) {
+    static const QRegularExpression step(QStringLiteral("@(\\d+)"));
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : step.globalMatch(script)) {
+        playKeys(*m_game, script.mid(at, m.capturedStart() - at));
+        m_time.advance(100 * m.captured(1).toInt());
+        if (m_game->clockRunning()) m_game->tick();
+        at = m.capturedEnd();
+    }
+    playKeys(*m_game, script.mid(at));
+}
+
+void TestShotClock::face_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("tenths");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("point");
+
+    QTest::newRow("full") << "24" << true << false << "24" << false;
+    QTest::newRow("a tenth gone still shows the whole second") << "23.9" << true << false << "24" << false;
+    QTest::newRow("ten") << "10" << true << false << "10" << false;
+    QTest::newRow("below ten, first cell dark") << "9.1" << true << false << "10" << false;
+    QTest::newRow("nine") << "9" << true << false << "9" << false;
+    QTest::newRow("five, still whole") << "5" << true << false << "5" << false;
+    QTest::newRow("below five, tenths") << "4.9" << true << false << "4.9" << true;
+    QTest::newRow("last tenth") << "0.1" << true << false << "0.1" << true;
+    QTest::newRow("zero with tenths") << "0" << true << false << "0.0" << true;
+    QTest::newRow("below five without tenths") << "4.9" << false << false << "5" << false;
+    QTest::newRow("last tenth without tenths") << "0.1" << false << false << "1" << false;
+    QTest::newRow("zero without tenths") << "0" << false << false << "0" << false;
+    QTest::newRow("ninety-nine") << "99" << true << false << "99" << false;
+    QTest::newRow("dark") << "24" << true << true << "" << false;
+}
+
+void TestShotClock::face() {
+    QFETCH(QString, left);
+    QFETCH(bool, tenths);
+    QFETCH(bool, dark);
+    QFETCH(QString, text);
+    QFETCH(bool, point);
+    const board::ShotClockFace f = board::shotClockFace(*Decimal::parse(left), tenths, dark);
+    QCOMPARE(board::shotClockText(f), text);
+    QCOMPARE(f.point, point);
+}
+
+void TestShotClock::followsTheGameClock_data() {
+    QTest::addColumn<bool>("tenths");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("shot");     // what the shot clock shows afterwards
+    QTest::addColumn<QString>("left");     // its time left
+    QTest::addColumn<int>("buzzers");      // shot clock buzzers requested
+    QTest::addColumn<bool>("gameRunning"); // whether the game clock runs afterwards
+
+    // Runs and stops with the game clock.
+    QTest::newRow("fresh") << true << ""
+                           << "24"
+                           << "24" << 0 << false;
+    QTest::newRow("time passing with the clocks standing") << true << "@50"
+                                                           << "24"
+                                                           << "24" << 0 << false;
+    QTest::newRow("a second run") << true << "s@10"
+                                  << "23"
+                                  << "23" << 0 << true;
+    QTest::newRow("half a second shows the whole") << true << "s@5"
+                                                   << "24"
+                                                   << "23.5" << 0 << true;
+    QTest::newRow("stops with the game clock") << true << "s@30s@50"
+                                               << "21"
+                                               << "21" << 0 << false;
+    QTest::newRow("starts again with it") << true << "s@30s@50s@20"
+                                          << "19"
+                                          << "19" << 0 << true;
+    QTest::newRow("tenths below five") << true << "s@195"
+                                       << "4.5"
+                                       << "4.5" << 0 << true;
+    QTest::newRow("whole seconds without tenths") << false << "s@195"
+                                                  << "5"
+                                                  << "4.5" << 0 << true;
+    // 0 sounds once and stops; the game clock goes on.
+    QTest::newRow("zero") << true << "s@240"
+                          << "0.0"
+                          << "0" << 1 << true;
+    QTest::newRow("stands at zero") << true << "s@239@5@10@30"
+                                    << "0.0"
+                                    << "0" << 1 << true;
+    QTest::newRow("zero without tenths") << false << "s@240@10"
+                                         << "0"
+                                         << "0" << 1 << true;
+    QTest::newRow("zero, stopped and started again") << true << "s@250s@10s@10"
+                                                     << "0.0"
+                                                     << "0" << 1 << true;
+    QTest::newRow("a late last tick of the game clock") << true << "t.10{ENTER}s@120"
+                                                        << ""
+                                                        << "14" << 0 << false;
+    QTest::newRow("zero at the game clock's end") << true
+                                                  << "t.24{ENTER}c"
+                                                     "s@240"
+                                                  << "0.0"
+                                                  << "0" << 1 << false;
+    // Resets while running restart the count at once; while standing they wait for the clock.
+    QTest::newRow("full reset while running") << true << "s@100c@10"
+                                              << "23"
+                                              << "23" << 0 << true;
+    QTest::newRow("short reset while running") << true << "s@100x@10"
+                                               << "13"
+                                               << "13" << 0 << true;
+    QTest::newRow("reset after a tick counts from that tick") << true << "s@100@1x@9"
+                                                              << "14"
+                                                              << "13.1" << 0 << true;
+    QTest::newRow("reset while standing") << true << "s@100sx"
+                                          << "14"
+                                          << "14" << 0 << false;
+    QTest::newRow("reset while standing, then run") << true
+                                                    << "s@100sx"
+                                                       "s@20"
+                                                    << "12"
+                                                    << "12" << 0 << true;
+    QTest::newRow("reset after zero, sounds again") << true << "s@240c@240"
+                                                    << "0.0"
+                                                    << "0" << 2 << true;
+    QTest::newRow("reset after zero") << true << "s@240@50c@10"
+                                      << "23"
+                                      << "23" << 1 << true;
+    // Dark and lit by the key.
+    QTest::newRow("dark key") << true << "l"
+                              << ""
+                              << "24" << 0 << false;
+    QTest::newRow("dark key twice") << true << "ll"
+                                    << "24"
+                                    << "24" << 0 << false;
+    QTest::newRow("dark while running, counting on") << true << "sl@30l"
+                                                     << "21"
+                                                     << "21" << 0 << true;
+    QTest::newRow("a reset lights it") << true << "lx"
+                                       << "14"
+                                       << "14" << 0 << false;
+    // Dark when the game clock has less time left.
+    QTest::newRow("game clock set below it") << true << "t.20{ENTER}"
+                                             << ""
+                                             << "24" << 0 << false;
+    QTest::newRow("game clock set equal") << true << "t.24{ENTER}"
+                                          << "24"
+                                          << "24" << 0 << false;
+    QTest::newRow("reset above the game clock") << true << "t.30{ENTER}s@70c"
+                                                << ""
+                                                << "24" << 0 << true;
+    QTest::newRow("reset below it again") << true << "t.30{ENTER}s@70cx"
+                                          << "14"
+                                          << "14" << 0 << true;
+    QTest::newRow("lit by the operator stays lit") << true << "t.30{ENTER}s@70cl@10"
+                                                   << "23"
+                                                   << "23" << 0 << true;
+    QTest::newRow("dark, still sounds at zero") << true << "sl@240"
+                                                << ""
+                                                << "0" << 1 << true;
+}
+
+void TestShotClock::followsTheGameClock() {
+    QFETCH(bool, tenths);
+    QFETCH(QString, script);
+    QFETCH(QString, shot);
+    QFETCH(QString, left);
+    QFETCH(int, buzzers);
+    QFETCH(bool, gameRunning);
+    makeGame(tenths);
+    QSignalSpy buzzer(m_game.get(), &Game::shotClockBuzzerRequested);
+    play(script);
+    QCOMPARE(shown(), shot);
+    QCOMPARE(m_game->shotClock().timeLeft(), *Decimal::parse(left));
+    QCOMPARE(buzzer.size(), buzzers);
+    QCOMPARE(m_game->clockRunning(), gameRunning);
+}
+
+void TestShotClock::reportsEachChangeOnce_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("changes"); // reports naming the shot clock
+    QTest::addColumn<int>("undoSteps");
+    QTest::addColumn<QString>("afterUndo"); // what it shows after undoing once more ("-": no undo)
+    QTest::addColumn<QString>("afterRedo");
+
+    QTest::newRow("reset while standing") << "s@50s"
+                                          << "x" << 1 << 1 << "19"
+                                          << "14";
+    QTest::newRow("full reset while standing") << "s@50s"
+                                               << "c" << 1 << 1 << "19"
+                                               << "24";
+    QTest::newRow("reset while running: not undone") << "s@50"
+                                                     << "x" << 1 << 0 << "-"
+                                                     << "-";
+    QTest::newRow("dark") << ""
+                          << "l" << 1 << 1 << "24"
+                          << "";
+    QTest::newRow("reset to what it shows") << ""
+                                            << "c" << 0 << 0 << "-"
+                                            << "-";
+    QTest::newRow("a tick within the second") << "s"
+                                              << "@3" << 0 << 0 << "-"
+                                              << "-";
+    QTest::newRow("a tick into the next second") << "s@3"
+                                                 << "@7" << 1 << 0 << "-"
+                                                 << "-";
+    QTest::newRow("a fresh game") << "s@50s"
+                                  << "{NEWGAME}" << 1 << 1 << "19"
+                                  << "24";
+    QTest::newRow("a score keeps it") << "s@50s"
+                                      << "h+2{ENTER}" << 0 << 1 << "19"
+                                      << "19";
+}
+
+void TestShotClock::reportsEachChangeOnce() {
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(int, changes);
+    QFETCH(int, undoSteps);
+    QFETCH(QString, afterUndo);
+    QFETCH(QString, afterRedo);
+    play(before);
+    const auto steps = m_game->history().undoCount();
+    QSignalSpy spy(m_game.get(), &Game::changed);
+    play(command);
+    int shotChanges = 0;
+    for (const QList<QVariant>& args : spy)
+        shotChanges += args.at(0).value<Game::Parts>().testFlag(Game::ShotClockShown) ? 1 : 0;
+    QCOMPARE(shotChanges, changes);
+    QCOMPARE(int(m_game->history().undoCount() - steps), undoSteps);
+    if (afterUndo == u"-") return;
+    if (m_game->clockRunning()) play(QStringLiteral("s"));
+    const QString now = shown();
+    play(QStringLiteral("{UNDO}"));
+    QCOMPARE(shown(), afterUndo);
+    play(QStringLiteral("{REDO}"));
+    QCOMPARE(shown(), afterRedo);
+    QCOMPARE(shown(), now);
+}
+
+void TestShotClock::neverDriftsFromTheGameClock() {
+    // Both clocks set apart by 35.0 s and started together: at every tick of a run of irregular
+    // ticks, with a reset in between, the difference stays what the reset made it.
+    play(QStringLiteral("t.59{ENTER}s"));
+    const auto gameLeft = [this] { return m_game->snapshot().timeLeft(); };
+    const auto check = [&](Decimal apart) { QCOMPARE(gameLeft() - m_game->shotClock().timeLeft(), apart); };
+    check(Decimal(35));
+    for (int i = 0; i < 150; ++i) {
+        m_time.advance(37 + (i * 13) % 50);
+        m_game->tick();
+        check(Decimal(35));
+    }
+    m_time.advance(31);
+    play(QStringLiteral("x"));
+    const Decimal apart = gameLeft() - m_game->shotClock().timeLeft();
+    for (int i = 0; i < 80; ++i) {
+        m_time.advance(41 + (i * 7) % 30);
+        m_game->tick();
+        check(apart);
+    }
+}
+
+void TestShotClock::offChangesNothing() {
+    m_settings.ShotClock.Enabled = false;
+    Game game(m_settings);
+    game.shotClockSettingsApplied();
+    QSignalSpy changes(&game, &Game::changed);
+    QSignalSpy entry(&game, &Game::entryChanged);
+    QSignalSpy buzzer(&game, &Game::shotClockBuzzerRequested);
+    playKeys(game, QStringLiteral("cxl"));
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(entry.size(), 0);
+    playKeys(game, QStringLiteral("s"));
+    for (int i = 0; i < 300; ++i) {
+        m_time.advance(100);
+        game.tick();
+    }
+    QCOMPARE(buzzer.size(), 0);
+    for (const QList<QVariant>& args : changes)
+        QVERIFY(!args.at(0).value<Game::Parts>().testFlag(Game::ShotClockShown));
+    QCOMPARE(board::shotClockText(game.shownShotClock()), QString());
+    QCOMPARE(game.snapshot().ShotClock, board::ShotClockSnapshot{});
+    // The state file is what it always was.
+    QVERIFY(!recovery::serialise({game.snapshot(), true, false}).contains("shot"));
+}
+
+void TestShotClock::switchedOnStartsAtTheFullPeriod() {
+    m_settings.ShotClock.Enabled = false;
+    m_settings.ShotClock.FullPeriod = 30;
+    Game game(m_settings);
+    game.shotClockSettingsApplied();
+    playKeys(game, QStringLiteral("s"));
+    m_time.advance(2000);
+    game.tick();
+    QSignalSpy changes(&game, &Game::changed);
+    m_settings.ShotClock.Enabled = true;
+    game.settingsApplied();
+    QCOMPARE(board::shotClockText(game.shownShotClock()), QStringLiteral("30"));
+    QVERIFY(changes.last().at(0).value<Game::Parts>().testFlag(Game::ShotClockShown));
+    // Running with the game clock from now on.
+    m_time.advance(1000);
+    game.tick();
+    QCOMPARE(board::shotClockText(game.shownShotClock()), QStringLiteral("29"));
+    // Applying the settings again leaves it running where it is.
+    game.settingsApplied();
+    QCOMPARE(board::shotClockText(game.shownShotClock()), QStringLiteral("29"));
+}
+
+void TestShotClock::savedGameKeepsIt() {
+    play(QStringLiteral("s@123l"));
+    const recovery::SavedGame saved{m_game->snapshot(), true, false};
+    const recovery::ParsedGame parsed = recovery::parse(recovery::serialise(saved));
+    QVERIFY2(parsed.saved, qPrintable(parsed.error));
+    QCOMPARE(parsed.saved->game.ShotClock, (board::ShotClockSnapshot{24, *Decimal::parse("12.3"), true}));
+    // After a crash: stopped, with its time.
+    makeGame();
+    m_game->restoreGame(parsed.saved->game);
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(m_game->shotClock().timeLeft(), *Decimal::parse("11.7"));
+    play(QStringLiteral("l"));
+    QCOMPARE(shown(), QStringLiteral("12"));
+}
+
+QTEST_GUILESS_MAIN(TestShotClock)
+#include "tst_shotclock.moc"
