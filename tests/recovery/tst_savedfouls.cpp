@@ -71,3 +71,26 @@ TEST(SavedFouls, outOfRangeOrHalfThereIsNoGame) {
     for (const auto& [name, text] : bad)
         EXPECT_FALSE(recovery::parse(text).saved) << name;
 }
+
+// A game with team fouls and a shot clock keeps both, fouls first; the two parts in the other order,
+// or the shot clock cut short after the fouls, are no game.
+TEST(SavedFouls, withTheShotClockToo) {
+    SavedGame s = withFouls({4, 1, 1, 0});
+    s.game.ShotClock = {24, platform::Decimal::fromTenths(35), false};
+    const QByteArray text = recovery::serialise(s);
+    EXPECT_TRUE(text.contains("\nfouls 4 1\ntimeouts 1 0\nshot 24\nshotleft 20.5\nshotdark 0\ncheck "))
+        << text.toStdString();
+    const auto parsed = recovery::parse(text);
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+
+    QByteArray body = text.left(text.lastIndexOf("check "));
+    const QByteArray shotLines = "shot 24\nshotleft 20.5\nshotdark 0\n";
+    const QByteArray foulLines = "fouls 4 1\ntimeouts 1 0\n";
+    QByteArray swapped = body;
+    swapped.replace(foulLines + shotLines, shotLines + foulLines);
+    EXPECT_FALSE(recovery::parse(signedFile(swapped)).saved);
+    QByteArray cut = body;
+    cut.replace("shotdark 0\n", "");
+    EXPECT_FALSE(recovery::parse(signedFile(cut)).saved);
+}
