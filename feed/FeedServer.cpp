@@ -28,6 +28,8 @@ const char* const TextType = "text/plain; charset=utf-8";
 // Memory per connection: about half of it holds the request, so requests much longer than
 // MaxRequestBytes are refused by the library itself.
 constexpr size_t ConnectionMemory = 2 * FeedServer::MaxRequestBytes;
+// The kernel's buffer for an event stream's unsent bytes (it keeps twice this for itself).
+constexpr int StreamSendBuffer = 16 * 1024;
 // The board's own files (the state file, settings, the display and sound servers) keep at least half
 // of the open files the process may have.
 constexpr rlim_t FilesKeptForTheBoard = 2;
@@ -153,21 +155,23 @@ struct FeedServer::Shared {
                              const char*, const char*, size_t* bodyBytes, void** seen) {
         auto& self = *static_cast<Shared*>(cls);
         const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+        static char refused;
         if (!*seen) {
-            *seen = &self;
             // Refused at once, without reading the body; the library closes the connection after.
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            *seen = &refused;
             if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
                 reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n",
                       MHD_RESPMEM_PERSISTENT);
             else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
                       MHD_RESPMEM_PERSISTENT, {{"Allow", "GET, HEAD"}});
-            // Answered at the request's end, so that the connection can serve the next one.
+            else
+                *seen = &self; // answered at the request's end, so that the connection can serve the next
             return MHD_YES;
         }
-        if (*bodyBytes) { // a body to a GET means nothing here
+        if (*bodyBytes || *seen == &refused) { // a body to a GET means nothing here
             *bodyBytes = 0;
             return MHD_YES;
         }
@@ -194,6 +198,9 @@ struct FeedServer::Shared {
     }
 
     MHD_Result openStream(MHD_Connection* connection) {
+        // A small send buffer: a client that stops reading fills it soon, and then the idle timeout
+        // lets it go; until then it holds no more than this and the newest state.
+        ::setsockopt(socketOf(connection), SOL_SOCKET, SO_SNDBUF, &StreamSendBuffer, sizeof StreamSendBuffer);
         auto* s = new Stream{this, connection};
         MHD_Response* response = MHD_create_response_from_callback(
             MHD_SIZE_UNKNOWN, 1024, &Shared::readStream, s, &Shared::endStream);
@@ -202,13 +209,15 @@ struct FeedServer::Shared {
         MHD_add_response_header(response, "Cache-Control", "no-store");
         MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
         MHD_add_response_header(response, "Connection", "close");
+        bool stopped = false;
         {
             std::lock_guard lock(mutex);
-            if (stopping) {
-                MHD_destroy_response(response);
-                return MHD_NO;
-            }
-            streams.push_back(s);
+            stopped = stopping;
+            if (!stopped) streams.push_back(s);
+        }
+        if (stopped) {
+            MHD_destroy_response(response); // ends the stream, with the mutex free
+            return MHD_NO;
         }
         MHD_queue_response(connection, MHD_HTTP_OK, response);
         MHD_destroy_response(response);
@@ -245,10 +254,14 @@ struct FeedServer::Shared {
 
     // A stream put aside is not watched by the library: a client that has gone is found here.
     static bool clientLeft(MHD_Connection* connection) {
+        char byte;
+        return ::recv(socketOf(connection), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+    static int socketOf(MHD_Connection* connection) {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        char byte;
-        return info && ::recv(info->connect_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        return info ? info->connect_fd : -1;
     }
 
     static void endStream(void* cls) {
@@ -262,22 +275,14 @@ struct FeedServer::Shared {
         self.streamsChanged();
     }
 
-    static void noteConnection(void* cls, MHD_Connection* connection, void**,
-                               MHD_ConnectionNotificationCode code) {
-        auto& self = *static_cast<Shared*>(cls);
-        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            ++self.connections;
-            MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, self.idleSeconds.load());
-        } else {
-            --self.connections;
-        }
+    static void noteConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+        static_cast<Shared*>(cls)->connections += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
     }
 
     FeedServer* const owner;
     const QByteArray overlay; ///< served straight from here, never copied
     MHD_Daemon* daemon = nullptr;
     std::atomic<int> connections{0};
-    std::atomic<unsigned> idleSeconds{DefaultIdleMs / 1000};
 
     std::mutex mutex;
     QByteArray json;
@@ -302,21 +307,19 @@ FeedServer::FeedServer(QObject* parent) : QObject(parent), m_shared(std::make_un
 
 FeedServer::~FeedServer() = default;
 
-void FeedServer::setIdleTimeout(int ms) {
-    m_shared->idleSeconds = unsigned(std::max(1, (ms + 999) / 1000));
-}
-
 bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error) {
     const rlim_t files = raiseOpenFilesLimit();
     const int fd = listenOn(address, port, error);
     if (fd < 0) return false;
     const unsigned limit = unsigned(std::clamp<rlim_t>(files / FilesKeptForTheBoard, 1, MaxConnections));
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    // poll(), not epoll: with epoll, the library (0.9.75) served nobody again once a flood had filled
+    // every connection (feed_hostile's flood).
     m_shared->daemon = MHD_start_daemon(
-        MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : MHD_NO_FLAG), 0,
+        MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : MHD_NO_FLAG), 0,
         nullptr, nullptr, &Shared::answer, m_shared.get(), MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_shared->idleSeconds.load(),
+        unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
         &Shared::noteConnection, m_shared.get(), MHD_OPTION_END);
     if (!m_shared->daemon) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "FeedState.h"
+#include "ServeOptions.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace feed {
@@ -33,15 +35,14 @@ public:
     static constexpr qint64 MaxRequestBytes = 8 * 1024;
     static constexpr int MaxConnections = 256;
     static constexpr int MaxConnectionsPerAddress = 8;
-    /// How long a connection may stay without sending or taking anything, unless set otherwise.
-    static constexpr int DefaultIdleMs = 10'000;
     static constexpr int HeartbeatMs = 15'000;
 
     explicit FeedServer(QObject* parent = nullptr);
     ~FeedServer() override;
 
-    /// The idle timeout of the connections accepted from now on, rounded up to whole seconds.
-    void setIdleTimeout(int ms);
+    /// How long a connection may send or take nothing before it is closed (DefaultIdleTimeoutMs unless
+    /// set), in whole seconds rounded up; set before start().
+    void setIdleTimeout(int ms) { m_idleSeconds = unsigned(std::max(1, (ms + 999) / 1000)); }
 
     /// Starts listening. False, with the reason in `error`, when the address cannot be had.
     bool start(const QHostAddress& address, quint16 port, QString* error = nullptr);
@@ -73,6 +74,7 @@ private:
     quint64 m_version = 0;
     QByteArray m_json;
     quint16 m_port = 0;
+    unsigned m_idleSeconds = DefaultIdleTimeoutMs / 1000;
     QTimer m_tick;
     int m_ticks = 0;
 };

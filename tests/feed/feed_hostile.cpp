@@ -306,6 +306,7 @@ public:
                 if (m.fd < 0 && now >= m.again) {
                     m.fd = connectFrom(m_from(i), m_o.port);
                     m.sent = false;
+                    m.opened = now;
                     if (m.fd < 0) m.again = now + Ms(500);
                 }
                 if (m.fd < 0) continue;
@@ -318,6 +319,7 @@ public:
                 const short got = polls[k].revents;
                 if (got & (POLLERR | POLLHUP | POLLRDHUP)) {
                     // Closed or refused by the server; whatever it sent before stays unread.
+                    longestHeldMs = std::max(longestHeldMs, msSince(m.opened));
                     ::close(m.fd);
                     m.fd = -1;
                     m.again = Clock::now() + m_reopen;
@@ -330,10 +332,13 @@ public:
             }
             if (each) each();
         }
+        for (const Member& m : m_members)
+            if (m.fd >= 0) longestHeldMs = std::max(longestHeldMs, msSince(m.opened));
     }
 
-    long connected = 0;      ///< connections that got as far as sending their greeting
-    long closedByServer = 0; ///< connections the server closed or refused
+    long connected = 0;       ///< connections that got as far as sending their greeting
+    long closedByServer = 0;  ///< connections the server closed or refused
+    double longestHeldMs = 0; ///< the longest a connection stayed open, to its close or the end
 
     size_t open() const {
         return size_t(
@@ -345,6 +350,7 @@ private:
         int fd = -1;
         bool sent = false;
         Clock::time_point again{};
+        Clock::time_point opened{};
     };
     const Options& m_o;
     std::function<std::string(size_t)> m_from;
@@ -420,22 +426,33 @@ void streams(const Options& o, Outcome& out) {
         next = Clock::now() + Ms(1000);
     });
     out.figures << "attacker streams " << crowd.connected << ", closed by the server " << crowd.closedByServer
-                << "; other address's streams " << answered << "/" << asked << "; ";
+                << ", longest held " << int(crowd.longestHeldMs / 1000) << " s; other address's streams "
+                << answered << "/" << asked << "; ";
     out.check(asked > 0 && answered == asked, "another address did not get its stream at once");
 }
 
 void flood(const Options& o, Outcome& out) {
-    // 3,000 connections from 1,000 addresses, kept open and opened again as soon as they close.
-    Crowd crowd(
-        o,
-        [](size_t i) {
-            const size_t a = i % 1000;
-            return "127.0.1" + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1);
-        },
-        "GET /state.json HTTP/1.1\r\n", Ms(0));
-    crowd.run(3000, std::chrono::seconds(o.seconds));
-    out.figures << "flood connections " << crowd.connected << ", closed by the server "
-                << crowd.closedByServer << "; ";
+    {
+        // 3,000 connections from 1,000 addresses, kept open and opened again as soon as they close.
+        Crowd crowd(
+            o,
+            [](size_t i) {
+                const size_t a = i % 1000;
+                return "127.0.1" + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1);
+            },
+            "GET /state.json HTTP/1.1\r\n", Ms(0));
+        crowd.run(3000, std::chrono::seconds(o.seconds));
+        out.figures << "flood connections " << crowd.connected << ", closed by the server "
+                    << crowd.closedByServer << "; ";
+    }
+    // Once the flood has gone, the feed serves again: at the latest when what the flood left behind
+    // has timed out.
+    const auto gone = Clock::now();
+    bool served = false;
+    while (!served && Clock::now() < gone + Ms(30'000))
+        served = fetch(WellBehaved, o.port, "/state.json", Ms(1000)) == 200;
+    out.figures << "served again " << (served ? int(msSince(gone)) : -1) << " ms after; ";
+    out.check(served, "the feed did not serve again after the flood");
 }
 
 void websocket(const Options& o, Outcome& out) {

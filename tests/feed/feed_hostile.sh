@@ -21,12 +21,15 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-# The program alone gets the limit; feed_hostile needs more sockets than that.
-(ulimit -n 1024 && exec "$program" --serve "127.0.0.1:$port") >"$work/out" 2>"$work/err" &
+# The program alone gets the limit: 1,024 open files at the most, 512 until it raises its own limit
+# as far as it may. feed_hostile needs more sockets than that.
+(ulimit -Sn 512 && ulimit -Hn 1024 && exec "$program" --serve "127.0.0.1:$port") >"$work/out" 2>"$work/err" &
 app=$!
 to_board "$app" || fail "no board: $(cat "$work/err")"
 serving() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 wait_for 60 serving || fail "the feed did not start: $(cat "$work/err")"
+limit=$(awk '/^Max open files/ {print $4}' "/proc/$app/limits")
+[ "$limit" = 1024 ] || fail "the program did not raise its limit on open files: $limit"
 # The clock set to 20 minutes and started: it runs through every attack.
 xdotool windowactivate --sync "$(board_of "$app")"
 xdotool type --delay 30 't20'

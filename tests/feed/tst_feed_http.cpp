@@ -277,7 +277,7 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed_data() {
 
 void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     QFETCH(QByteArray, request);
-    m_fixture->server().setIdleTimeout(500);
+    m_fixture = std::make_unique<FeedFixture>(1000);
     QTcpSocket bad;
     bad.connectToHost(QHostAddress::LocalHost, m_fixture->port());
     QVERIFY(bad.waitForConnected(5000));
