@@ -1,17 +1,16 @@
 #include "FeedServer.h"
 
 #include <QFile>
+#include <QTcpServer>
 
 #include <microhttpd.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -51,47 +50,19 @@ rlim_t raiseOpenFilesLimit() {
     return files.rlim_cur;
 }
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A listening TCP socket on the address; -1, with the reason in `error`, when it cannot be had.
-int listenOn(const QHostAddress& address, quint16 port, QString* error) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-        a->sin6_family = AF_INET6;
-        a->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&a->sin6_addr, bytes.c, sizeof bytes.c);
-        length = sizeof *a;
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-        a->sin_family = AF_INET;
-        a->sin_port = htons(port);
-        a->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof *a;
-    }
-    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        (v6 && ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0) ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        if (error) *error = systemError(errno);
-        if (fd >= 0) ::close(fd);
+// A listening socket on the address, bound by Qt, whose reasons for failing read well; -1, with the
+// reason in `error`, when the address cannot be had. `port` becomes the one bound.
+int listenOn(const QHostAddress& address, quint16& port, QString* error) {
+    QTcpServer server;
+    if (!server.listen(address, port)) {
+        if (error) *error = server.errorString();
         return -1;
     }
+    port = server.serverPort();
+    // The library gets a socket of its own; Qt's closes with the server.
+    const int fd = ::fcntl(int(server.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 && error) *error = QString::fromLocal8Bit(std::strerror(errno));
     return fd;
-}
-
-quint16 boundPort(int fd) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return 0;
-    return ntohs(storage.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                                               : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
 }
 
 } // namespace
@@ -275,14 +246,9 @@ struct FeedServer::Shared {
         self.streamsChanged();
     }
 
-    static void noteConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
-        static_cast<Shared*>(cls)->connections += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
-    }
-
     FeedServer* const owner;
     const QByteArray overlay; ///< served straight from here, never copied
     MHD_Daemon* daemon = nullptr;
-    std::atomic<int> connections{0};
 
     std::mutex mutex;
     QByteArray json;
@@ -320,14 +286,13 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
         nullptr, nullptr, &Shared::answer, m_shared.get(), MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
-        &Shared::noteConnection, m_shared.get(), MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_END);
     if (!m_shared->daemon) {
         ::close(fd);
         if (error) *error = QStringLiteral("the HTTP server did not start");
         return false;
     }
-    m_port = boundPort(fd);
+    m_port = port;
     m_tick.start();
     return true;
 }
@@ -358,7 +323,10 @@ int FeedServer::streamCount() const {
 }
 
 int FeedServer::connectionCount() const {
-    return m_shared->connections;
+    const MHD_DaemonInfo* info =
+        m_shared->daemon ? MHD_get_daemon_info(m_shared->daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)
+                         : nullptr;
+    return info ? int(info->num_connections) : 0;
 }
 
 QString cannotServeMessage(const QHostAddress& address, quint16 port, const QString& reason) {

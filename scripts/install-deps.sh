@@ -19,8 +19,8 @@ packages=(
   xvfb xauth openbox pulseaudio pulseaudio-utils
   # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
   xdotool linux-perf
-  # event-stream clients from addresses of their own (bench/feed/feed_clients.sh)
-  curl
+  # event-stream clients from addresses of their own and a count of them (bench/feed/feed_clients.sh)
+  curl iproute2
   # load on every core while the whole suite runs, to find timing checks that depend on the scheduler
   stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

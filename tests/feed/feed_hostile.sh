@@ -28,8 +28,9 @@ app=$!
 to_board "$app" || fail "no board: $(cat "$work/err")"
 serving() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 wait_for 60 serving || fail "the feed did not start: $(cat "$work/err")"
+# Reported at once, judged at the end: the attacks are played either way.
 limit=$(awk '/^Max open files/ {print $4}' "/proc/$app/limits")
-[ "$limit" = 1024 ] || fail "the program did not raise its limit on open files: $limit"
+[ "$limit" = 1024 ] || echo "FAIL: the program did not raise its limit on open files: $limit" >&2
 # The clock set to 20 minutes and started: it runs through every attack.
 xdotool windowactivate --sync "$(board_of "$app")"
 xdotool type --delay 30 't20'
@@ -38,5 +39,8 @@ xdotool type 's'
 state="$XDG_DATA_HOME/Tallyrun/Tallyrun/game-state"
 running() { grep -q . "$state" 2>/dev/null && (exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'GET /state.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' >&3 && timeout 10 cat <&3) | grep -q '"running":true'; }
 wait_for 30 running || fail "the clock did not start"
-"$hostile" --port "$port" --pid "$app" --state "$state" --stderr "$work/err" "$@"
+status=0
+"$hostile" --port "$port" --pid "$app" --state "$state" --stderr "$work/err" "$@" || status=$?
 kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/err")"
+[ "$limit" = 1024 ] && exit "$status"
+exit 1

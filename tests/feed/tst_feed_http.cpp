@@ -11,6 +11,10 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using rawhttp::exchange;
 using rawhttp::get;
 
@@ -41,6 +45,7 @@ private slots:
     void keepAliveServesSeveralRequests();
     void fiftyStreamsAllGetTheChange();
     void oneAddressCannotTakeEverySlot();
+    void streamThatStopsReadingIsDropped();
     void overlayPageIsSelfContained();
     void portInUse();
 
@@ -286,6 +291,7 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     m_fixture->type(QStringLiteral("v+1\n"));
     QCOMPARE(field(fetchState(m_fixture->port()), "visitor.score").toInt(), 1);
     // The server lets go of it.
+    QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QAbstractSocket::UnconnectedState, 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->server().connectionCount(), 0, 5000);
 }
 
@@ -331,6 +337,34 @@ void TestFeedHttp::oneAddressCannotTakeEverySlot() {
     rawhttp::EventClient other(m_fixture->port());
     QTRY_COMPARE(other.events().size(), 1);
     QCOMPARE(m_fixture->server().streamCount(), feed::FeedServer::MaxConnectionsPerAddress + 1);
+}
+
+void TestFeedHttp::streamThatStopsReadingIsDropped() {
+    m_fixture = std::make_unique<FeedFixture>(1000);
+    // A client with a small receive buffer that asks for the stream and never reads a byte of it.
+    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 2048;
+    ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(m_fixture->port());
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(stalled, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    const QByteArray request = get("/events");
+    QCOMPARE(::send(stalled, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
+    rawhttp::EventClient reader(m_fixture->port());
+    QTRY_COMPARE(m_fixture->server().streamCount(), 2);
+    // The game changes on and on: once the buffers between are full, the stalled stream takes nothing
+    // for the idle timeout and is let go; the reading one follows every change.
+    int changes = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_fixture->type(++changes % 2 ? QStringLiteral("h+1\n") : QStringLiteral("h-1\n")),
+         m_fixture->server().streamCount() == 1),
+        60'000);
+    m_fixture->type(QStringLiteral("v=9\n"));
+    QTRY_COMPARE(field(parse(reader.events().last()), "visitor.score").toInt(), 9);
+    QCOMPARE(m_fixture->server().streamCount(), 1);
+    ::close(stalled);
 }
 
 void TestFeedHttp::overlayPageIsSelfContained() {
