@@ -48,6 +48,7 @@ private slots:
     void streamThatStopsReadingIsDropped();
     void overlayPageIsSelfContained();
     void portInUse();
+    void servesOnIPv6();
 
 private:
     std::unique_ptr<FeedFixture> m_fixture;
@@ -399,6 +400,20 @@ void TestFeedHttp::portInUse() {
     QVERIFY(!feed::serveGame(m_fixture->game(), options));
     m_fixture->type(QStringLiteral("h+1\n"));
     QCOMPARE(m_fixture->game().state().HomeScore, qint16(1));
+}
+
+void TestFeedHttp::servesOnIPv6() {
+    feed::FeedServer server;
+    QVERIFY(server.start(QHostAddress::LocalHostIPv6, 0));
+    server.publish(feed::feedStateOf(m_fixture->game()));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHostIPv6, server.port());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(get("/state.json"));
+    QByteArray data;
+    QTRY_VERIFY((data += client.readAll()).endsWith("}\n"));
+    QVERIFY(data.startsWith("HTTP/1.1 200 "));
+    QVERIFY(data.contains("\"version\":1"));
 }
 
 QTEST_MAIN(TestFeedHttp)
