@@ -54,6 +54,9 @@ rlim_t raiseOpenFilesLimit() {
 // reason in `error`, when the address cannot be had. `port` becomes the one bound.
 int listenOn(const QHostAddress& address, quint16& port, QString* error) {
     QTcpServer server;
+    // Room for a crowd of connections arriving at once: the library turns away those over its limits
+    // at once, where a full queue would drop everybody's, a well-behaved client's too, for a second.
+    server.setListenBacklogSize(SOMAXCONN);
     if (!server.listen(address, port)) {
         if (error) *error = server.errorString();
         return -1;

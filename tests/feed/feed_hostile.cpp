@@ -359,9 +359,11 @@ private:
     std::vector<Member> m_members;
 };
 
-// A stream from the well-behaved address: true when its first event arrives within the limit.
-bool streamAnswers(const Options& o) {
-    const auto deadline = Clock::now() + Ms(o.answerWithinMs);
+// A stream from the well-behaved address: how long its first event took, or -1 when it did not come
+// within the limit.
+double streamAnswers(const Options& o) {
+    const auto start = Clock::now();
+    const auto deadline = start + Ms(o.answerWithinMs);
     const int fd = connectFrom(WellBehaved, o.port);
     if (fd < 0) return false;
     std::string data;
@@ -369,7 +371,7 @@ bool streamAnswers(const Options& o) {
     if (sendAll(fd, request("/events"), deadline))
         readUntil(fd, data, closed, deadline, [&] { return data.find("\ndata: {") != std::string::npos; });
     ::close(fd);
-    return data.find("\ndata: {") != std::string::npos;
+    return data.find("\ndata: {") != std::string::npos ? msSince(start) : -1;
 }
 
 void pipeline(const Options& o, Outcome& out) {
@@ -416,18 +418,21 @@ void halfOpen(const Options& o, Outcome& out) {
 
 void streams(const Options& o, Outcome& out) {
     int asked = 0, answered = 0;
+    double slowest = 0;
     auto next = Clock::now();
     Crowd crowd(
         o, [](size_t) { return std::string(Attacker); }, request("/events"), Ms(1000));
     crowd.run(300, std::chrono::seconds(o.seconds), [&] {
         if (Clock::now() < next) return;
         ++asked;
-        answered += streamAnswers(o);
+        const double ms = streamAnswers(o);
+        answered += ms >= 0;
+        slowest = std::max(slowest, ms);
         next = Clock::now() + Ms(1000);
     });
     out.figures << "attacker streams " << crowd.connected << ", closed by the server " << crowd.closedByServer
                 << ", longest held " << int(crowd.longestHeldMs / 1000) << " s; other address's streams "
-                << answered << "/" << asked << "; ";
+                << answered << "/" << asked << ", slowest " << int(slowest) << " ms; ";
     out.check(asked > 0 && answered == asked, "another address did not get its stream at once");
 }
 
