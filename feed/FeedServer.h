@@ -22,12 +22,13 @@ namespace feed {
 /// HEAD works on all three. Other methods get 405, other paths 404, a body over MaxRequestBytes 413;
 /// a request line or headers too long for a connection's memory get 414 or 431 from the HTTP library.
 ///
-/// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all and
-/// MaxConnectionsPerAddress from one address (the rest are turned away at accept), a connection that
-/// sends or takes nothing for the idle timeout is closed (a slow request, a stream whose client
-/// stopped reading once the socket's buffers are full), and a connection's memory is bounded. That
-/// thread never touches the game: this object, in the board's thread, hands it each new state, and
-/// an event stream that has fallen behind skips to the newest state instead of queueing the others.
+/// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all (more
+/// wait in the listen queue) and MaxConnectionsPerAddress from one address (more are closed at once),
+/// a connection that sends or takes nothing for the idle timeout is closed (a request left unfinished,
+/// a stream whose client stopped reading once the buffers are full), and a connection's memory is
+/// bounded. That thread never touches the game: this object, in the board's thread, hands it each new
+/// state, and an event stream that has fallen behind skips to the newest state instead of queueing the
+/// others.
 class FeedServer : public QObject {
     Q_OBJECT
 
