@@ -109,9 +109,10 @@ struct FeedServer::Shared {
             owner, [o = owner] { emit o->streamsChanged(); }, Qt::QueuedConnection);
     }
 
-    static void reply(MHD_Connection* connection, unsigned status, const char* type, const QByteArray& body,
-                      MHD_ResponseMemoryMode memory,
-                      std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
+    // A complete answer; the library copies the body unless told that it outlives the answer.
+    static void reply(MHD_Connection* connection, unsigned status, const char* type, QByteArrayView body,
+                      std::initializer_list<std::pair<const char*, const char*>> extra = {},
+                      MHD_ResponseMemoryMode memory = MHD_RESPMEM_MUST_COPY) {
         MHD_Response* response =
             MHD_create_response_from_buffer(size_t(body.size()), const_cast<char*>(body.constData()), memory);
         MHD_add_response_header(response, "Content-Type", type);
@@ -136,11 +137,10 @@ struct FeedServer::Shared {
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             *seen = &refused;
             if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
-                reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n",
-                      MHD_RESPMEM_PERSISTENT);
+                reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n");
             else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
-                      MHD_RESPMEM_PERSISTENT, {{"Allow", "GET, HEAD"}});
+                      {{"Allow", "GET, HEAD"}});
             else
                 *seen = &self; // answered at the request's end, so that the connection can serve the next
             return MHD_YES;
@@ -154,19 +154,16 @@ struct FeedServer::Shared {
             std::unique_lock lock(self.mutex);
             const QByteArray body = self.json + '\n';
             lock.unlock();
-            reply(connection, MHD_HTTP_OK, JsonType, body, MHD_RESPMEM_MUST_COPY,
-                  {{"Access-Control-Allow-Origin", "*"}});
+            reply(connection, MHD_HTTP_OK, JsonType, body, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/overlay.html") {
-            reply(connection, MHD_HTTP_OK, HtmlType, self.overlay, MHD_RESPMEM_PERSISTENT);
+            reply(connection, MHD_HTTP_OK, HtmlType, self.overlay, {}, MHD_RESPMEM_PERSISTENT);
         } else if (path == "/events" && head) {
-            reply(connection, MHD_HTTP_OK, "text/event-stream", {}, MHD_RESPMEM_PERSISTENT,
-                  {{"Access-Control-Allow-Origin", "*"}});
+            reply(connection, MHD_HTTP_OK, "text/event-stream", {}, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/events") {
             return self.openStream(connection);
         } else {
             reply(connection, MHD_HTTP_NOT_FOUND, TextType,
-                  "Not found. The feed serves /overlay.html, /state.json and /events.\n",
-                  MHD_RESPMEM_PERSISTENT);
+                  "Not found. The feed serves /overlay.html, /state.json and /events.\n");
         }
         return MHD_YES;
     }
