@@ -7,11 +7,18 @@
 
 FeedFixture::FeedFixture() : FeedFixture(settings::defaultSettings()) {}
 
-FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings) : m_settings(settings) {
+FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings)
+    : FeedFixture(settings, feed::DefaultIdleTimeoutMs) {}
+
+FeedFixture::FeedFixture(int idleTimeoutMs) : FeedFixture(settings::defaultSettings(), idleTimeoutMs) {}
+
+FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs)
+    : m_settings(settings) {
     m_game = std::make_unique<board::Game>(m_settings);
     feed::ServeOptions options;
     options.enabled = true;
     options.port = 0; // any free port
+    options.idleTimeoutMs = idleTimeoutMs;
     m_server = feed::serveGame(*m_game, options);
     if (!m_server) qFatal("the feed did not start");
 }

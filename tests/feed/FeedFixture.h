@@ -16,6 +16,9 @@ public:
     FeedFixture();
     /// The same with the given settings (team fouls or timeouts switched on, say).
     explicit FeedFixture(const settings::BoardSettingsRecord& settings);
+    /// `idleTimeoutMs`: how long the feed lets a connection send or take nothing.
+    explicit FeedFixture(int idleTimeoutMs);
+    FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs);
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }

@@ -11,6 +11,10 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using rawhttp::exchange;
 using rawhttp::get;
 
@@ -40,8 +44,11 @@ private slots:
     void stalledAndMalformedClientsAreClosed();
     void keepAliveServesSeveralRequests();
     void fiftyStreamsAllGetTheChange();
+    void oneAddressCannotTakeEverySlot();
+    void streamThatStopsReadingIsDropped();
     void overlayPageIsSelfContained();
     void portInUse();
+    void servesOnIPv6();
 
 private:
     std::unique_ptr<FeedFixture> m_fixture;
@@ -241,19 +248,26 @@ void TestFeedHttp::unknownPaths() {
 
 void TestFeedHttp::oversizedRequests_data() {
     QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status"); // the body's length says too much; the head runs out of room
     QTest::newRow("long header") << "GET /state.json HTTP/1.1\r\nHost: x\r\nX-Pad: " +
-                                        QByteArray(20'000, 'a') + "\r\n\r\n";
-    QTest::newRow("long path") << "GET /" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+                                        QByteArray(20'000, 'a') + "\r\n\r\n"
+                                 << 431;
+    QTest::newRow("long path") << "GET /" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" << 414;
     QTest::newRow("large body") << "POST /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" +
-                                       QByteArray(200'000, 'b');
+                                       QByteArray(200'000, 'b')
+                                << 413;
+    QTest::newRow("large body to a page")
+        << "GET /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 9000\r\n\r\n" + QByteArray(9000, 'b')
+        << 413;
     QTest::newRow("headers without end")
-        << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000);
+        << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000) << 431;
 }
 
 void TestFeedHttp::oversizedRequests() {
     QFETCH(QByteArray, request);
+    QFETCH(int, status);
     const rawhttp::Reply reply = exchange(m_fixture->port(), request);
-    QCOMPARE(reply.status, 413);
+    QCOMPARE(reply.status, status);
     QVERIFY(reply.closedByServer);
     // The server goes on serving everybody else.
     QCOMPARE(exchange(m_fixture->port(), get("/state.json")).status, 200);
@@ -269,7 +283,7 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed_data() {
 
 void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     QFETCH(QByteArray, request);
-    m_fixture->server().setIdleTimeout(500);
+    m_fixture = std::make_unique<FeedFixture>(1000);
     QTcpSocket bad;
     bad.connectToHost(QHostAddress::LocalHost, m_fixture->port());
     QVERIFY(bad.waitForConnected(5000));
@@ -278,6 +292,7 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     m_fixture->type(QStringLiteral("v+1\n"));
     QCOMPARE(field(fetchState(m_fixture->port()), "visitor.score").toInt(), 1);
     // The server lets go of it.
+    QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QAbstractSocket::UnconnectedState, 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->server().connectionCount(), 0, 5000);
 }
 
@@ -295,15 +310,62 @@ void TestFeedHttp::keepAliveServesSeveralRequests() {
 }
 
 void TestFeedHttp::fiftyStreamsAllGetTheChange() {
+    // From fifty addresses: one takes only so many connections.
     std::vector<std::unique_ptr<rawhttp::EventClient>> clients;
     for (int i = 0; i < 50; ++i)
-        clients.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port()));
+        clients.push_back(std::make_unique<rawhttp::EventClient>(
+            m_fixture->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + i))));
     QTRY_COMPARE(m_fixture->server().streamCount(), 50);
     m_fixture->type(QStringLiteral("h+3\n"));
     for (const auto& c : clients)
         QTRY_VERIFY(!c->events().isEmpty() && field(parse(c->events().last()), "home.score").toInt() == 3);
     clients.clear();
     QTRY_COMPARE(m_fixture->server().streamCount(), 0);
+}
+
+void TestFeedHttp::oneAddressCannotTakeEverySlot() {
+    // One address holds as many streams as it may; its next connection is let go unanswered.
+    const QHostAddress greedy(QStringLiteral("127.0.0.5"));
+    std::vector<std::unique_ptr<rawhttp::EventClient>> held;
+    for (int i = 0; i < feed::FeedServer::MaxConnectionsPerAddress; ++i)
+        held.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port(), greedy));
+    QTRY_COMPARE(m_fixture->server().streamCount(), feed::FeedServer::MaxConnectionsPerAddress);
+    rawhttp::EventClient refused(m_fixture->port(), greedy);
+    QTRY_VERIFY(refused.socket().state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(refused.status(), 0);
+    // Everybody else is served, streams included.
+    QCOMPARE(exchange(m_fixture->port(), get("/state.json")).status, 200);
+    rawhttp::EventClient other(m_fixture->port());
+    QTRY_COMPARE(other.events().size(), 1);
+    QCOMPARE(m_fixture->server().streamCount(), feed::FeedServer::MaxConnectionsPerAddress + 1);
+}
+
+void TestFeedHttp::streamThatStopsReadingIsDropped() {
+    m_fixture = std::make_unique<FeedFixture>(1000);
+    // A client with a small receive buffer that asks for the stream and never reads a byte of it.
+    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 2048;
+    ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(m_fixture->port());
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(stalled, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    const QByteArray request = get("/events");
+    QCOMPARE(::send(stalled, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
+    rawhttp::EventClient reader(m_fixture->port());
+    QTRY_COMPARE(m_fixture->server().streamCount(), 2);
+    // The game changes on and on: once the buffers between are full, the stalled stream takes nothing
+    // for the idle timeout and is let go; the reading one follows every change.
+    int changes = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_fixture->type(++changes % 2 ? QStringLiteral("h+1\n") : QStringLiteral("h-1\n")),
+         m_fixture->server().streamCount() == 1),
+        60'000);
+    m_fixture->type(QStringLiteral("v=9\n"));
+    QTRY_COMPARE(field(parse(reader.events().last()), "visitor.score").toInt(), 9);
+    QCOMPARE(m_fixture->server().streamCount(), 1);
+    ::close(stalled);
 }
 
 void TestFeedHttp::overlayPageIsSelfContained() {
@@ -338,6 +400,20 @@ void TestFeedHttp::portInUse() {
     QVERIFY(!feed::serveGame(m_fixture->game(), options));
     m_fixture->type(QStringLiteral("h+1\n"));
     QCOMPARE(m_fixture->game().state().HomeScore, qint16(1));
+}
+
+void TestFeedHttp::servesOnIPv6() {
+    feed::FeedServer server;
+    QVERIFY(server.start(QHostAddress::LocalHostIPv6, 0));
+    server.publish(feed::feedStateOf(m_fixture->game()));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHostIPv6, server.port());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(get("/state.json"));
+    QByteArray data;
+    QTRY_VERIFY((data += client.readAll()).endsWith("}\n"));
+    QVERIFY(data.startsWith("HTTP/1.1 200 "));
+    QVERIFY(data.contains("\"version\":1"));
 }
 
 QTEST_MAIN(TestFeedHttp)
