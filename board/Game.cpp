@@ -15,12 +15,6 @@ using platform::Decimal;
 
 namespace {
 
-// Key codes of the arrows as a released key reports them.
-constexpr qint16 ArrowLeft = 37;
-constexpr qint16 ArrowUp = 38;
-constexpr qint16 ArrowRight = 39;
-constexpr qint16 ArrowDown = 40;
-
 // Whether a released key is the given binding itself, compared as upper-cased characters.
 bool isSameKey(qint16 keyCode, qint16 binding) {
     const auto upper = [](qint16 code) { return QChar(char16_t(quint8(code))).toUpper(); };
@@ -30,13 +24,13 @@ bool isSameKey(qint16 keyCode, qint16 binding) {
 // The side an arrow names for an indicator; Up (both) only where both sides may light.
 std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed) {
     switch (keyCode) {
-    case ArrowLeft:
+    case ArrowKey::Left:
         return IndicatorSides::Home;
-    case ArrowRight:
+    case ArrowKey::Right:
         return IndicatorSides::Visitor;
-    case ArrowDown:
+    case ArrowKey::Down:
         return IndicatorSides::None;
-    case ArrowUp:
+    case ArrowKey::Up:
         if (bothAllowed) return IndicatorSides::Both;
         return std::nullopt;
     default:
