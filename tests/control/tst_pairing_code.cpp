@@ -1,0 +1,61 @@
+// The pairing code: the control address drawn as a QR code that a real reader (zbarimg) reads back
+// as the same text, and texts that no QR code can hold.
+
+#include "control/PairingCode.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPairingCode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aReaderReadsTheAddressBack_data();
+    void aReaderReadsTheAddressBack();
+    void textsNoCodeHolds();
+};
+
+void TestPairingCode::aReaderReadsTheAddressBack_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("moduleSize");
+    QTest::newRow("loopback") << QByteArray("http://127.0.0.1:8080/control.html#token=abc") << 4;
+    QTest::newRow("IPv6 with a full token")
+        << QByteArray(
+               "http://[2001:db8::17]:65535/control.html#token=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy")
+        << 3;
+    QTest::newRow("long") << QByteArray(600, 'x') << 3;
+}
+
+void TestPairingCode::aReaderReadsTheAddressBack() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, moduleSize);
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    QVERIFY2(!reader.isEmpty(), "zbarimg is missing: scripts/install-deps.sh installs it");
+    const auto code = control::qrCodeFor(text);
+    QVERIFY(code);
+    QCOMPARE(code->dark.size(), std::size_t(code->size) * std::size_t(code->size));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    const QImage image = control::qrImage(*code, moduleSize);
+    QCOMPARE(image.width(), (code->size + 8) * moduleSize);
+    QVERIFY(image.save(path));
+    QProcess zbar;
+    zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    QVERIFY(zbar.waitForFinished(60'000));
+    QCOMPARE(zbar.exitCode(), 0);
+    QByteArray read = zbar.readAllStandardOutput();
+    if (read.endsWith('\n')) read.chop(1);
+    QCOMPARE(read, text);
+}
+
+void TestPairingCode::textsNoCodeHolds() {
+    QVERIFY(!control::qrCodeFor(QByteArray()));
+    // The largest code holds 2,331 bytes at level M.
+    QVERIFY(control::qrCodeFor(QByteArray(2331, 'a')));
+    QVERIFY(!control::qrCodeFor(QByteArray(2332, 'a')));
+}
+
+QTEST_GUILESS_MAIN(TestPairingCode)
+#include "tst_pairing_code.moc"
