@@ -2,6 +2,9 @@
 // as the same text, and texts that no QR code can hold.
 
 #include "control/PairingCode.h"
+#include "control/frmPairing.h"
+
+#include <QLabel>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,7 +18,23 @@ private slots:
     void aReaderReadsTheAddressBack_data();
     void aReaderReadsTheAddressBack();
     void textsNoCodeHolds();
+    void theWindowShowsTheAddressAndItsCode();
+
+private:
+    /// What a QR reader reads from the image at `path`; empty if it finds no code.
+    static QByteArray readCode(const QString& path);
 };
+
+QByteArray TestPairingCode::readCode(const QString& path) {
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (reader.isEmpty()) qFatal("zbarimg is missing: scripts/install-deps.sh installs it");
+    QProcess zbar;
+    zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(60'000) || zbar.exitCode() != 0) return {};
+    QByteArray read = zbar.readAllStandardOutput();
+    if (read.endsWith('\n')) read.chop(1);
+    return read;
+}
 
 void TestPairingCode::aReaderReadsTheAddressBack_data() {
     QTest::addColumn<QByteArray>("text");
@@ -31,8 +50,6 @@ void TestPairingCode::aReaderReadsTheAddressBack_data() {
 void TestPairingCode::aReaderReadsTheAddressBack() {
     QFETCH(QByteArray, text);
     QFETCH(int, moduleSize);
-    const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    QVERIFY2(!reader.isEmpty(), "zbarimg is missing: scripts/install-deps.sh installs it");
     const auto code = control::qrCodeFor(text);
     QVERIFY(code);
     QCOMPARE(code->dark.size(), std::size_t(code->size) * std::size_t(code->size));
@@ -41,13 +58,7 @@ void TestPairingCode::aReaderReadsTheAddressBack() {
     const QImage image = control::qrImage(*code, moduleSize);
     QCOMPARE(image.width(), (code->size + 8) * moduleSize);
     QVERIFY(image.save(path));
-    QProcess zbar;
-    zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    QVERIFY(zbar.waitForFinished(60'000));
-    QCOMPARE(zbar.exitCode(), 0);
-    QByteArray read = zbar.readAllStandardOutput();
-    if (read.endsWith('\n')) read.chop(1);
-    QCOMPARE(read, text);
+    QCOMPARE(readCode(path), text);
 }
 
 void TestPairingCode::textsNoCodeHolds() {
@@ -57,5 +68,19 @@ void TestPairingCode::textsNoCodeHolds() {
     QVERIFY(!control::qrCodeFor(QByteArray(2332, 'a')));
 }
 
-QTEST_GUILESS_MAIN(TestPairingCode)
+void TestPairingCode::theWindowShowsTheAddressAndItsCode() {
+    const QString address = QStringLiteral(
+        "http://192.168.1.20:8750/control.html#token=q8Jk3n0bX5_zt-LqYv2mWc9RaHd4Ue7sGpTfN1oKyBE");
+    control::frmPairing window(address);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tallyrun - Control"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblAddress"))->text(), address);
+    // The code as the window shows it, read by a real reader.
+    const QString path = QStringLiteral(TALLYRUN_TEST_OUTPUT "/pairing-window.png");
+    QVERIFY(window.grab().save(path));
+    QCOMPARE(readCode(path), address.toUtf8());
+}
+
+QTEST_MAIN(TestPairingCode)
 #include "tst_pairing_code.moc"
