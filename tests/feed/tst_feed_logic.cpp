@@ -203,3 +203,31 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// --control serves the feed too, on loopback unless --serve names an address; it is off otherwise.
+TEST(ServeOption, ControlIsOffUnlessAskedForAndKeepsLoopback) {
+    struct Case {
+        QStringList arguments;
+        bool enabled, control;
+        const char* address;
+    };
+    const Case cases[] = {
+        {{}, false, false, ""},
+        {{"--serve", "0.0.0.0:9000"}, true, false, "0.0.0.0"},
+        {{"--control"}, true, true, "127.0.0.1"},
+        {{"--serve", "--control"}, true, true, "127.0.0.1"},
+        {{"--control", "--serve", "192.168.1.20"}, true, true, "192.168.1.20"},
+        // A bad address is a usage error, control or not: nothing is served.
+        {{"--control", "--serve", "nowhere"}, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        bool parsed = false;
+        QString problem;
+        const feed::ServeOptions o = serveOf(c.arguments, &parsed, &problem);
+        const std::string name = c.arguments.join(u' ').toStdString();
+        ASSERT_TRUE(parsed) << name;
+        EXPECT_EQ(o.enabled, c.enabled) << name;
+        EXPECT_EQ(o.control, c.control) << name;
+        if (c.enabled) EXPECT_EQ(o.address, QHostAddress(QString::fromLatin1(c.address))) << name;
+    }
+}
