@@ -99,55 +99,6 @@ std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body) {
     return result;
 }
 
-QString entryText(const board::GameState& state) {
-    using board::EntryMode;
-    using board::EntryOp;
-    switch (state.EntryMode) {
-    case EntryMode::Bonus:
-        return QStringLiteral("bonus: pick a side");
-    case EntryMode::Poss:
-        return QStringLiteral("possession: pick a side");
-    default:
-        break;
-    }
-    QStringList parts;
-    switch (state.EntryMode) {
-    case EntryMode::Home:
-        parts << QStringLiteral("home");
-        break;
-    case EntryMode::Visitor:
-        parts << QStringLiteral("visitor");
-        break;
-    case EntryMode::Period:
-        parts << QStringLiteral("period");
-        break;
-    case EntryMode::SetClock:
-        parts << QStringLiteral("clock");
-        break;
-    default:
-        break;
-    }
-    switch (state.EntryOp) {
-    case EntryOp::Plus:
-        parts << QStringLiteral("+");
-        break;
-    case EntryOp::Minus:
-        parts << QStringLiteral("-");
-        break;
-    case EntryOp::Equals:
-        parts << QStringLiteral("=");
-        break;
-    case EntryOp::None:
-        break;
-    }
-    // A page shows at most the first digits of an endless entry.
-    constexpr qsizetype Shown = 12;
-    if (!state.EntryText.isEmpty())
-        parts << (state.EntryText.size() > Shown ? state.EntryText.first(Shown) + QStringLiteral("...")
-                                                 : state.EntryText);
-    return parts.join(u' ');
-}
-
 void carryOut(board::Game& game, const ControlCommand& command) {
     const settings::BoardSettingsRecord& keys = game.settings();
     switch (command.action) {

@@ -50,10 +50,6 @@ struct CommandError {
 ///   {"command":"clock"}   {"command":"bonus","side":"visitor"}   {"key":"7"}   {"key":"enter"}
 std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body);
 
-/// The entry being typed, as the control page shows it before Enter: "home + 23", "clock = 5",
-/// "bonus: pick a side"; empty when nothing is being typed.
-QString entryText(const board::GameState& state);
-
 /// Carries out `command` on the game as the keyboard would: the binding of the named command, then
 /// the arrow that picks a side, or the keypad's key.
 void carryOut(board::Game& game, const ControlCommand& command);

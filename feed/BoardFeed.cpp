@@ -16,9 +16,12 @@ FeedServer* serveGame(board::Game& game, const ServeOptions& options) {
         delete server;
         return nullptr;
     }
-    server->publish(feedStateOf(game));
-    QObject::connect(&game, &board::Game::changed, server,
-                     [server, &game] { server->publish(feedStateOf(game)); });
+    // A control page shows the entry being typed, so while one may run the board the feed carries it.
+    const EntryInFeed entry = options.control ? EntryInFeed::Carried : EntryInFeed::LeftOut;
+    const auto publish = [server, &game, entry] { server->publish(feedStateOf(game, entry)); };
+    publish();
+    QObject::connect(&game, &board::Game::changed, server, publish);
+    if (options.control) QObject::connect(&game, &board::Game::entryChanged, server, publish);
     return server;
 }
 

@@ -7,13 +7,15 @@
 #include <QJsonDocument>
 
 #include <QJsonObject>
+#include <QStringList>
 #include <algorithm>
 
 namespace feed {
 
-FeedState feedStateOf(const board::Game& game) {
+FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     const settings::BoardSettingsRecord& settings = game.settings();
     FeedState s;
+    if (entry == EntryInFeed::Carried) s.entry = entryText(game.state());
     s.clockText = clockText(game.shownClock());
     s.running = game.clockRunning();
     s.game = game.snapshot();
@@ -36,6 +38,55 @@ QString clockText(const board::ClockFace& face) {
         if (caption >= 0 && caption <= 9) text += QChar(u'0' + caption);
     }
     return text;
+}
+
+QString entryText(const board::GameState& state) {
+    using board::EntryMode;
+    using board::EntryOp;
+    switch (state.EntryMode) {
+    case EntryMode::Bonus:
+        return QStringLiteral("bonus: pick a side");
+    case EntryMode::Poss:
+        return QStringLiteral("possession: pick a side");
+    default:
+        break;
+    }
+    QStringList parts;
+    switch (state.EntryMode) {
+    case EntryMode::Home:
+        parts << QStringLiteral("home");
+        break;
+    case EntryMode::Visitor:
+        parts << QStringLiteral("visitor");
+        break;
+    case EntryMode::Period:
+        parts << QStringLiteral("period");
+        break;
+    case EntryMode::SetClock:
+        parts << QStringLiteral("clock");
+        break;
+    default:
+        break;
+    }
+    switch (state.EntryOp) {
+    case EntryOp::Plus:
+        parts << QStringLiteral("+");
+        break;
+    case EntryOp::Minus:
+        parts << QStringLiteral("-");
+        break;
+    case EntryOp::Equals:
+        parts << QStringLiteral("=");
+        break;
+    case EntryOp::None:
+        break;
+    }
+    // A page shows at most the first digits of an endless entry.
+    constexpr qsizetype Shown = 12;
+    if (!state.EntryText.isEmpty())
+        parts << (state.EntryText.size() > Shown ? state.EntryText.first(Shown) + QStringLiteral("...")
+                                                 : state.EntryText);
+    return parts.join(u' ');
 }
 
 QString sideName(board::IndicatorSides sides) {
@@ -80,7 +131,10 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
                                                {QStringLiteral("home"), rgb(c.home)},
                                                {QStringLiteral("visitor"), rgb(c.visitor)}}},
     };
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+    if (!state.entry) return QJsonDocument(json).toJson(QJsonDocument::Compact);
+    QJsonObject withEntry = json;
+    withEntry.insert(QStringLiteral("entry"), *state.entry);
+    return QJsonDocument(withEntry).toJson(QJsonDocument::Compact);
 }
 
 } // namespace feed

@@ -32,8 +32,6 @@ private slots:
     void readCommand();
     void commandsActAsTheirKeys_data();
     void commandsActAsTheirKeys();
-    void entryAsThePageShowsIt_data();
-    void entryAsThePageShowsIt();
 };
 
 void TestControlLogic::tokensAreFreshAndLong() {
@@ -242,44 +240,6 @@ void TestControlLogic::commandsActAsTheirKeys() {
     QCOMPARE(byPage.state().EntryText, byKeys.state().EntryText);
     QCOMPARE(byPage.history().undoCount(), byKeys.history().undoCount());
     QCOMPARE(byPage.history().redoCount(), byKeys.history().redoCount());
-    platform::setTimeSource(nullptr);
-}
-
-void TestControlLogic::entryAsThePageShowsIt_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("nothing") << ""
-                             << "";
-    QTest::newRow("home, no operator yet") << "h"
-                                           << "home";
-    QTest::newRow("home plus") << "h+23"
-                               << "home + 23";
-    QTest::newRow("visitor minus") << "v-1"
-                                   << "visitor - 1";
-    QTest::newRow("period takes equals") << "p4"
-                                         << "period = 4";
-    QTest::newRow("clock with tenths") << "t1.5"
-                                       << "clock = 1.5";
-    QTest::newRow("bonus") << "u"
-                           << "bonus: pick a side";
-    QTest::newRow("possession") << "n"
-                                << "possession: pick a side";
-    QTest::newRow("digits alone") << "42"
-                                  << "42";
-    QTest::newRow("endless digits") << "h=" + QString(5000, u'9') << "home = 999999999999...";
-    QTest::newRow("gone after enter") << "h+2{ENTER}"
-                                      << "";
-}
-
-void TestControlLogic::entryAsThePageShowsIt() {
-    QFETCH(QString, keys);
-    QFETCH(QString, shown);
-    platform::ManualTimeSource time;
-    platform::setTimeSource(&time);
-    const settings::BoardSettingsRecord settings = settings::defaultSettings();
-    board::Game game(settings);
-    playKeys(game, keys);
-    QCOMPARE(control::entryText(game.state()), shown);
     platform::setTimeSource(nullptr);
 }
 

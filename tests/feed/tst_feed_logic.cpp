@@ -2,6 +2,9 @@
 
 #include "feed/FeedState.h"
 #include "feed/ServeOptions.h"
+#include "platform/core/TimeSource.h"
+#include "settings/BoardSettings.h"
+#include "support/GameKeys.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,6 +93,52 @@ TEST(StateJson, SchemaAndValues) {
     EXPECT_EQ(c["border"].toString(), QStringLiteral("#ffffff"));
     EXPECT_EQ(c["home"].toString(), QStringLiteral("#010203"));
     EXPECT_EQ(c["visitor"].toString(), QStringLiteral("#abcdef"));
+}
+
+// The entry being typed goes into the JSON only when the state carries it (a control page is on).
+TEST(StateJson, EntryOnlyWhenCarried) {
+    feed::FeedState s;
+    EXPECT_FALSE(QJsonDocument::fromJson(feed::stateJson(s, 1)).object().contains(QStringLiteral("entry")));
+    s.entry = QStringLiteral("home + 2");
+    EXPECT_EQ(QJsonDocument::fromJson(feed::stateJson(s, 1)).object()[QStringLiteral("entry")].toString(),
+              QStringLiteral("home + 2"));
+    s.entry = QString();
+    EXPECT_TRUE(QJsonDocument::fromJson(feed::stateJson(s, 1)).object().contains(QStringLiteral("entry")));
+}
+
+// The entry as a control page shows it, after keys typed on a real game.
+TEST(StateJson, EntryText) {
+    const struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"", ""},
+        {"h", "home"},
+        {"h+23", "home + 23"},
+        {"v-1", "visitor - 1"},
+        {"p4", "period = 4"},
+        {"t1.5", "clock = 1.5"},
+        {"u", "bonus: pick a side"},
+        {"n", "possession: pick a side"},
+        {"42", "42"},
+        {"h+2{ENTER}", ""},
+        {"h+2 ", ""},
+    };
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    const settings::BoardSettingsRecord settings = settings::defaultSettings();
+    for (const auto& c : cases) {
+        board::Game game(settings);
+        playKeys(game, QString::fromLatin1(c.keys));
+        EXPECT_EQ(feed::entryText(game.state()), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(feed::feedStateOf(game, feed::EntryInFeed::Carried).entry, QString::fromLatin1(c.shown));
+        EXPECT_FALSE(feed::feedStateOf(game).entry);
+    }
+    // An endless entry is cut short.
+    board::Game game(settings);
+    playKeys(game, QStringLiteral("h=") + QString(5000, u'9'));
+    EXPECT_EQ(feed::entryText(game.state()), QStringLiteral("home = 999999999999..."));
+    platform::setTimeSource(nullptr);
 }
 
 TEST(StateJson, SideNames) {
