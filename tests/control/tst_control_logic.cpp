@@ -5,6 +5,7 @@
 #include "board/Game.h"
 #include "control/ControlAccess.h"
 #include "control/ControlCommand.h"
+#include "control/ControlGate.h"
 #include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
 #include "support/GameKeys.h"
@@ -32,6 +33,9 @@ private slots:
     void readCommand();
     void commandsActAsTheirKeys_data();
     void commandsActAsTheirKeys();
+    void gateRefusesAndLetsThrough_data();
+    void gateRefusesAndLetsThrough();
+    void gateLocksOutAGuesserEvenWithTheRightToken();
 };
 
 void TestControlLogic::tokensAreFreshAndLong() {
@@ -241,6 +245,61 @@ void TestControlLogic::commandsActAsTheirKeys() {
     QCOMPARE(byPage.history().undoCount(), byKeys.history().undoCount());
     QCOMPARE(byPage.history().redoCount(), byKeys.history().redoCount());
     platform::setTimeSource(nullptr);
+}
+
+namespace {
+const QByteArray GateToken = "k0rr3ct-T0ken_with-enough-length-to-look-real";
+const QByteArray GoodBody = R"({"command":"clock"})";
+} // namespace
+
+void TestControlLogic::gateRefusesAndLetsThrough_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    const QByteArray right = "Bearer " + GateToken;
+    QTest::newRow("right token") << QByteArray("POST") << right << GoodBody << 202;
+    QTest::newRow("no token") << QByteArray("POST") << QByteArray() << GoodBody << 401;
+    QTest::newRow("wrong token") << QByteArray("POST") << QByteArray("Bearer guess") << GoodBody << 401;
+    QTest::newRow("token a character short") << QByteArray("POST") << right.chopped(1) << GoodBody << 401;
+    QTest::newRow("token as basic credentials")
+        << QByteArray("POST") << "Basic " + GateToken << GoodBody << 401;
+    QTest::newRow("GET") << QByteArray("GET") << right << QByteArray() << 405;
+    QTest::newRow("PUT") << QByteArray("PUT") << right << GoodBody << 405;
+    QTest::newRow("malformed JSON") << QByteArray("POST") << right << QByteArray("{\"command\":") << 400;
+    QTest::newRow("unknown command") << QByteArray("POST") << right << QByteArray(R"({"command":"win"})")
+                                     << 400;
+    // The body is not even read without the token.
+    QTest::newRow("malformed JSON, no token") << QByteArray("POST") << QByteArray() << QByteArray("{") << 401;
+}
+
+void TestControlLogic::gateRefusesAndLetsThrough() {
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const control::GateVerdict verdict =
+        gate.decide(QStringLiteral("192.0.2.1"), method, authorization, body);
+    QCOMPARE(verdict.status, status);
+    QCOMPARE(verdict.command.has_value(), status == 202);
+    if (status != 202) QVERIFY(!verdict.reason.isEmpty());
+}
+
+void TestControlLogic::gateLocksOutAGuesserEvenWithTheRightToken() {
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const QString guesser = QStringLiteral("198.51.100.9");
+    const QString operatorPage = QStringLiteral("198.51.100.10");
+    const QByteArray right = "Bearer " + GateToken;
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(gate.decide(guesser, "POST", "Bearer guess" + QByteArray::number(i), GoodBody).status, 401);
+    QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 429);
+    // Another address is not held up.
+    QCOMPARE(gate.decide(operatorPage, "POST", right, GoodBody).status, 202);
+    time.advance(FailureLimiter::LockoutMs);
+    QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 202);
 }
 
 QTEST_GUILESS_MAIN(TestControlLogic)
