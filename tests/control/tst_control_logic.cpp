@@ -4,6 +4,7 @@
 
 #include "board/Game.h"
 #include "control/ControlAccess.h"
+#include "control/ControlAddress.h"
 #include "control/ControlCommand.h"
 #include "control/ControlGate.h"
 #include "platform/core/TimeSource.h"
@@ -36,6 +37,8 @@ private slots:
     void gateRefusesAndLetsThrough_data();
     void gateRefusesAndLetsThrough();
     void gateLocksOutAGuesserEvenWithTheRightToken();
+    void controlAddress_data();
+    void controlAddress();
 };
 
 void TestControlLogic::tokensAreFreshAndLong() {
@@ -300,6 +303,38 @@ void TestControlLogic::gateLocksOutAGuesserEvenWithTheRightToken() {
     QCOMPARE(gate.decide(operatorPage, "POST", right, GoodBody).status, 202);
     time.advance(FailureLimiter::LockoutMs);
     QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 202);
+}
+
+void TestControlLogic::controlAddress_data() {
+    QTest::addColumn<QString>("listening");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<QString>("address");
+    const QStringList machine{"127.0.0.1", "::1", "fe80::1", "169.254.3.3", "2001:db8::20", "192.168.1.20"};
+    QTest::newRow("loopback") << "127.0.0.1" << machine << "http://127.0.0.1:8750/control.html#token=tok";
+    QTest::newRow("one LAN address") << "192.168.1.20" << machine
+                                     << "http://192.168.1.20:8750/control.html#token=tok";
+    QTest::newRow("every IPv4 address: the first a phone can reach")
+        << "0.0.0.0" << machine << "http://192.168.1.20:8750/control.html#token=tok";
+    QTest::newRow("every address: IPv4 first")
+        << "::" << machine << "http://192.168.1.20:8750/control.html#token=tok";
+    QTest::newRow("every address, IPv6 only on the LAN")
+        << "::" << QStringList{"127.0.0.1", "2001:db8::20"}
+        << "http://[2001:db8::20]:8750/control.html#token=tok";
+    QTest::newRow("every IPv4 address, no network")
+        << "0.0.0.0" << QStringList{"127.0.0.1", "::1"} << "http://127.0.0.1:8750/control.html#token=tok";
+    QTest::newRow("IPv6 loopback") << "::1" << machine << "http://[::1]:8750/control.html#token=tok";
+}
+
+void TestControlLogic::controlAddress() {
+    QFETCH(QString, listening);
+    QFETCH(QStringList, interfaces);
+    QFETCH(QString, address);
+    QList<QHostAddress> own;
+    for (const QString& a : interfaces)
+        own << QHostAddress(a);
+    const QString made = control::controlAddress(QHostAddress(listening), 8750, "tok", own);
+    QCOMPARE(made, address);
+    QCOMPARE(control::controlAddressWithoutToken(made), address.section(u'#', 0, 0));
 }
 
 QTEST_GUILESS_MAIN(TestControlLogic)
