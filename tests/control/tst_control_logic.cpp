@@ -315,11 +315,10 @@ void TestControlLogic::controlAddress_data() {
                                      << "http://192.168.1.20:8750/control.html#token=tok";
     QTest::newRow("every IPv4 address: the first a phone can reach")
         << "0.0.0.0" << machine << "http://192.168.1.20:8750/control.html#token=tok";
-    QTest::newRow("every address: IPv4 first")
-        << "::" << machine << "http://192.168.1.20:8750/control.html#token=tok";
-    QTest::newRow("every address, IPv6 only on the LAN")
-        << "::" << QStringList{"127.0.0.1", "2001:db8::20"}
-        << "http://[2001:db8::20]:8750/control.html#token=tok";
+    QTest::newRow("every IPv6 address")
+        << "::" << machine << "http://[2001:db8::20]:8750/control.html#token=tok";
+    QTest::newRow("every IPv6 address, no network") << "::" << QStringList{"127.0.0.1", "192.168.1.20", "::1"}
+                                                    << "http://[::1]:8750/control.html#token=tok";
     QTest::newRow("every IPv4 address, no network")
         << "0.0.0.0" << QStringList{"127.0.0.1", "::1"} << "http://127.0.0.1:8750/control.html#token=tok";
     QTest::newRow("IPv6 loopback") << "::1" << machine << "http://[::1]:8750/control.html#token=tok";
