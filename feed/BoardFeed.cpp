@@ -10,6 +10,7 @@ namespace feed {
 FeedServer* serveGame(board::Game& game, const ServeOptions& options) {
     if (!options.enabled) return nullptr;
     auto* server = new FeedServer(&game);
+    server->setIdleTimeout(options.idleTimeoutMs);
     QString error;
     if (!server->start(options.address, options.port, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(cannotServeMessage(options.address, options.port, error)));

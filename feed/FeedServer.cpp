@@ -1,93 +1,335 @@
 #include "FeedServer.h"
 
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpServer>
-#include <QTcpSocket>
 
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace feed {
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
+const char* const JsonType = "application/json";
+const char* const HtmlType = "text/html; charset=utf-8";
+const char* const TextType = "text/plain; charset=utf-8";
 
-const QByteArray JsonType = QByteArrayLiteral("application/json");
-const QByteArray HtmlType = QByteArrayLiteral("text/html; charset=utf-8");
-const QByteArray TextType = QByteArrayLiteral("text/plain; charset=utf-8");
-
-// One complete response with a length; a HEAD request gets the same head and no body.
-void reply(QHttpServerResponder& responder, bool head, Status status, const QByteArray& type,
-           const QByteArray& body, QHttpServerResponder::HeaderList extra = {}) {
-    responder.writeStatusLine(status);
-    responder.writeHeader("Content-Type", type);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeaders(extra);
-    responder.writeBody(head ? QByteArray() : body);
-}
+// Memory per connection: about half of it holds the request, so requests much longer than
+// MaxRequestBytes are refused by the library itself.
+constexpr size_t ConnectionMemory = 2 * FeedServer::MaxRequestBytes;
+// The kernel's buffer for an event stream's unsent bytes (it keeps twice this for itself).
+constexpr int StreamSendBuffer = 16 * 1024;
+// The board's own files (the state file, settings, the display and sound servers) keep at least half
+// of the open files the process may have.
+constexpr rlim_t FilesKeptForTheBoard = 2;
 
 QByteArray loadOverlay() {
     QFile page(QStringLiteral(":/feed/overlay.html"));
     return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
 }
 
+// Servers commonly raise their soft limit on open files to the hard one; gives the soft limit now.
+rlim_t raiseOpenFilesLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 1024;
+    if (files.rlim_cur < files.rlim_max) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    return files.rlim_cur;
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A listening TCP socket on the address; -1, with the reason in `error`, when it cannot be had.
+int listenOn(const QHostAddress& address, quint16 port, QString* error) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    if (v6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&a->sin6_addr, bytes.c, sizeof bytes.c);
+        length = sizeof *a;
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(port);
+        a->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof *a;
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        (v6 && ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0) ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        if (error) *error = systemError(errno);
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 boundPort(int fd) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return 0;
+    return ntohs(storage.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                                               : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+}
+
 } // namespace
 
-// Hands every accepted socket to the feed before the HTTP server sees it, so that the feed's guard
-// on its incoming bytes runs first, and turns connections beyond the limit away at once.
-class FeedServer::Listener : public QTcpServer {
-public:
-    explicit Listener(FeedServer* feed) : m_feed(feed) {}
+// What the HTTP library's thread and the board's thread share. The board's thread writes the newest
+// state and wakes the streams; the library's thread answers from it. One mutex guards it all.
+struct FeedServer::Shared {
+    struct Stream {
+        Shared* shared = nullptr;
+        MHD_Connection* connection = nullptr;
+        quint64 sent = 0;                       ///< the version last handed over
+        QByteArray pending = "retry: 1000\n\n"; ///< what the library has not taken yet
+        bool suspended = false;
+        bool heartbeatDue = false;
+        bool closing = false;
+    };
 
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
+    explicit Shared(FeedServer* owner) : owner(owner), overlay(loadOverlay()) {}
+
+    ~Shared() {
+        if (!daemon) return;
+        {
+            // The library may not stop with streams put aside: each is woken to end.
+            std::lock_guard lock(mutex);
+            stopping = true;
+            for (Stream* s : streams)
+                wake(*s);
         }
-        if (m_feed->m_connections.size() >= MaxConnections) {
-            m_feed->refuse(socket, 503, "Service Unavailable");
-            return;
-        }
-        m_feed->adopt(socket);
-        addPendingConnection(socket);
+        MHD_stop_daemon(daemon);
     }
 
-private:
-    FeedServer* m_feed;
+    // Lets a stream that waits for news run again; its reader decides what to send. Under the mutex.
+    static void wake(Stream& s) {
+        if (!s.suspended) return;
+        s.suspended = false;
+        MHD_resume_connection(s.connection);
+    }
+
+    void streamsChanged() {
+        QMetaObject::invokeMethod(
+            owner, [o = owner] { emit o->streamsChanged(); }, Qt::QueuedConnection);
+    }
+
+    static void reply(MHD_Connection* connection, unsigned status, const char* type, const QByteArray& body,
+                      MHD_ResponseMemoryMode memory,
+                      std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
+        MHD_Response* response =
+            MHD_create_response_from_buffer(size_t(body.size()), const_cast<char*>(body.constData()), memory);
+        MHD_add_response_header(response, "Content-Type", type);
+        MHD_add_response_header(response, "Cache-Control", "no-store");
+        MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+        for (const auto& [name, value] : extra)
+            MHD_add_response_header(response, name, value);
+        MHD_queue_response(connection, status, response);
+        MHD_destroy_response(response);
+    }
+
+    // The library's call for a request: first once its head is in, then with each piece of a body,
+    // then once more at its end.
+    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                             const char*, const char*, size_t* bodyBytes, void** seen) {
+        auto& self = *static_cast<Shared*>(cls);
+        const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+        static char refused;
+        if (!*seen) {
+            // Refused at once, without reading the body; the library closes the connection after.
+            const char* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            *seen = &refused;
+            if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
+                reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n",
+                      MHD_RESPMEM_PERSISTENT);
+            else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
+                reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
+                      MHD_RESPMEM_PERSISTENT, {{"Allow", "GET, HEAD"}});
+            else
+                *seen = &self; // answered at the request's end, so that the connection can serve the next
+            return MHD_YES;
+        }
+        if (*bodyBytes || *seen == &refused) { // a body to a GET means nothing here
+            *bodyBytes = 0;
+            return MHD_YES;
+        }
+        const QByteArrayView path(url);
+        if (path == "/state.json") {
+            std::unique_lock lock(self.mutex);
+            const QByteArray body = self.json + '\n';
+            lock.unlock();
+            reply(connection, MHD_HTTP_OK, JsonType, body, MHD_RESPMEM_MUST_COPY,
+                  {{"Access-Control-Allow-Origin", "*"}});
+        } else if (path == "/overlay.html") {
+            reply(connection, MHD_HTTP_OK, HtmlType, self.overlay, MHD_RESPMEM_PERSISTENT);
+        } else if (path == "/events" && head) {
+            reply(connection, MHD_HTTP_OK, "text/event-stream", {}, MHD_RESPMEM_PERSISTENT,
+                  {{"Access-Control-Allow-Origin", "*"}});
+        } else if (path == "/events") {
+            return self.openStream(connection);
+        } else {
+            reply(connection, MHD_HTTP_NOT_FOUND, TextType,
+                  "Not found. The feed serves /overlay.html, /state.json and /events.\n",
+                  MHD_RESPMEM_PERSISTENT);
+        }
+        return MHD_YES;
+    }
+
+    MHD_Result openStream(MHD_Connection* connection) {
+        // A small send buffer: a client that stops reading fills it soon, and then the idle timeout
+        // lets it go; until then it holds no more than this and the newest state.
+        ::setsockopt(socketOf(connection), SOL_SOCKET, SO_SNDBUF, &StreamSendBuffer, sizeof StreamSendBuffer);
+        auto* s = new Stream{this, connection};
+        MHD_Response* response = MHD_create_response_from_callback(
+            MHD_SIZE_UNKNOWN, 1024, &Shared::readStream, s, &Shared::endStream);
+        // Sent until the connection closes: no length and no chunks around the events.
+        MHD_add_response_header(response, "Content-Type", "text/event-stream");
+        MHD_add_response_header(response, "Cache-Control", "no-store");
+        MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
+        MHD_add_response_header(response, "Connection", "close");
+        bool stopped = false;
+        {
+            std::lock_guard lock(mutex);
+            stopped = stopping;
+            if (!stopped) streams.push_back(s);
+        }
+        if (stopped) {
+            MHD_destroy_response(response); // ends the stream, with the mutex free
+            return MHD_NO;
+        }
+        MHD_queue_response(connection, MHD_HTTP_OK, response);
+        MHD_destroy_response(response);
+        streamsChanged();
+        return MHD_YES;
+    }
+
+    // The library asks for more of a stream whenever the socket can take it. A stream only ever
+    // needs the newest state: one that has fallen behind gets that and skips what came between.
+    static ssize_t readStream(void* cls, uint64_t, char* buffer, size_t max) {
+        Stream& s = *static_cast<Stream*>(cls);
+        Shared& self = *s.shared;
+        std::lock_guard lock(self.mutex);
+        if (s.pending.isEmpty() && s.sent != self.version) {
+            s.pending = "id: " + QByteArray::number(self.version) + "\ndata: " + self.json + "\n\n";
+            s.sent = self.version;
+        } else if (s.pending.isEmpty() && s.heartbeatDue) {
+            s.pending = ":\n\n";
+        }
+        s.heartbeatDue = false;
+        if (s.pending.isEmpty()) {
+            if (s.closing || self.stopping || clientLeft(s.connection))
+                return MHD_CONTENT_READER_END_OF_STREAM;
+            // Put aside until there is news; the library does not look at it meanwhile.
+            s.suspended = true;
+            MHD_suspend_connection(s.connection);
+            return 0;
+        }
+        const size_t n = std::min(max, size_t(s.pending.size()));
+        std::memcpy(buffer, s.pending.constData(), n);
+        s.pending.remove(0, qsizetype(n));
+        return ssize_t(n);
+    }
+
+    // A stream put aside is not watched by the library: a client that has gone is found here.
+    static bool clientLeft(MHD_Connection* connection) {
+        char byte;
+        return ::recv(socketOf(connection), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+    static int socketOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        return info ? info->connect_fd : -1;
+    }
+
+    static void endStream(void* cls) {
+        auto* s = static_cast<Stream*>(cls);
+        Shared& self = *s->shared;
+        {
+            std::lock_guard lock(self.mutex);
+            std::erase(self.streams, s);
+        }
+        delete s;
+        self.streamsChanged();
+    }
+
+    static void noteConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+        static_cast<Shared*>(cls)->connections += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
+    }
+
+    FeedServer* const owner;
+    const QByteArray overlay; ///< served straight from here, never copied
+    MHD_Daemon* daemon = nullptr;
+    std::atomic<int> connections{0};
+
+    std::mutex mutex;
+    QByteArray json;
+    quint64 version = 0;
+    std::vector<Stream*> streams;
+    bool stopping = false;
 };
 
-FeedServer::FeedServer(QObject* parent) : QAbstractHttpServer(parent), m_overlay(loadOverlay()) {
-    m_heartbeat.setInterval(HeartbeatMs);
-    connect(&m_heartbeat, &QTimer::timeout, this, &FeedServer::heartbeat);
+FeedServer::FeedServer(QObject* parent) : QObject(parent), m_shared(std::make_unique<Shared>(this)) {
+    // Once a second the streams put aside are looked at, so that a client that has gone is let go;
+    // every HeartbeatMs they get a comment that keeps proxies from closing them.
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        const bool heartbeat = ++m_ticks % (HeartbeatMs / 1000) == 0;
+        std::lock_guard lock(m_shared->mutex);
+        for (Shared::Stream* s : m_shared->streams) {
+            s->heartbeatDue = s->heartbeatDue || heartbeat;
+            Shared::wake(*s);
+        }
+    });
 }
 
-FeedServer::~FeedServer() {
-    // The sockets go with the listener after this object's own members: they must not call back.
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
-        disconnect(it.key(), nullptr, this, nullptr);
-    m_connections.clear();
-}
+FeedServer::~FeedServer() = default;
 
 bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error) {
-    auto listener = std::make_unique<Listener>(this);
-    if (!listener->listen(address, port)) {
-        if (error) *error = listener->errorString();
+    const rlim_t files = raiseOpenFilesLimit();
+    const int fd = listenOn(address, port, error);
+    if (fd < 0) return false;
+    const unsigned limit = unsigned(std::clamp<rlim_t>(files / FilesKeptForTheBoard, 1, MaxConnections));
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    // poll(), not epoll: with epoll, the library (0.9.75) served nobody again once a flood had filled
+    // every connection (feed_hostile's flood).
+    m_shared->daemon = MHD_start_daemon(
+        MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : MHD_NO_FLAG), 0,
+        nullptr, nullptr, &Shared::answer, m_shared.get(), MHD_OPTION_LISTEN_SOCKET, fd,
+        MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
+        &Shared::noteConnection, m_shared.get(), MHD_OPTION_END);
+    if (!m_shared->daemon) {
+        ::close(fd);
+        if (error) *error = QStringLiteral("the HTTP server did not start");
         return false;
     }
-    m_listener = listener.release();
-    bind(m_listener);
-    m_heartbeat.start();
+    m_port = boundPort(fd);
+    m_tick.start();
     return true;
-}
-
-quint16 FeedServer::port() const {
-    return m_listener ? m_listener->serverPort() : 0;
 }
 
 void FeedServer::publish(const FeedState& state) {
@@ -95,146 +337,28 @@ void FeedServer::publish(const FeedState& state) {
     m_state = state;
     ++m_version;
     m_json = stateJson(m_state, m_version);
-    const QList<QTcpSocket*> sockets = m_connections.keys();
-    for (QTcpSocket* socket : sockets)
-        if (m_connections.value(socket).stream) writeEvent(socket);
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->json = m_json;
+    m_shared->version = m_version;
+    for (Shared::Stream* s : m_shared->streams)
+        Shared::wake(*s);
 }
 
 void FeedServer::closeStreams() {
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
-        if (it->stream) it.key()->disconnectFromHost();
+    std::lock_guard lock(m_shared->mutex);
+    for (Shared::Stream* s : m_shared->streams) {
+        s->closing = true;
+        Shared::wake(*s);
+    }
 }
 
 int FeedServer::streamCount() const {
-    return int(std::count_if(m_connections.cbegin(), m_connections.cend(),
-                             [](const Connection& c) { return c.stream; }));
+    std::lock_guard lock(m_shared->mutex);
+    return int(m_shared->streams.size());
 }
 
-void FeedServer::adopt(QTcpSocket* socket) {
-    Connection& connection = m_connections[socket];
-    connection.idle = new QTimer(socket);
-    connection.idle->setSingleShot(true);
-    connection.idle->start(m_idleMs);
-    connect(connection.idle, &QTimer::timeout, this, [this, socket] { drop(socket); });
-    // Connected before the HTTP server's own reader, so it sees each piece of a request first.
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { countBytes(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] {
-        if (m_connections.take(socket).stream) emit streamsChanged();
-    });
-}
-
-void FeedServer::countBytes(QTcpSocket* socket) {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end()) return;
-    // The HTTP server reads a request within a transaction and takes only what is new each time.
-    it->pendingBytes += socket->bytesAvailable();
-    if (it->pendingBytes > MaxRequestBytes) refuse(socket, 413, "Payload Too Large");
-}
-
-bool FeedServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    auto it = m_connections.find(socket);
-    if (it != m_connections.end()) {
-        it->pendingBytes = 0;
-        it->idle->start(m_idleMs);
-    }
-    QHttpServerResponder responder = makeResponder(request, socket);
-    const auto method = request.method();
-    const bool head = method == QHttpServerRequest::Method::Head;
-    const QString path = request.url().path();
-    bool streaming = false;
-    if (method != QHttpServerRequest::Method::Get && !head) {
-        reply(responder, false, Status::MethodNotAllowed, TextType, "Read-only: GET or HEAD only.\n",
-              {{"Allow", "GET, HEAD"}});
-    } else if (path == u"/state.json") {
-        reply(responder, head, Status::Ok, JsonType, m_json + '\n', {{"Access-Control-Allow-Origin", "*"}});
-    } else if (path == u"/overlay.html") {
-        reply(responder, head, Status::Ok, HtmlType, m_overlay);
-    } else if (path == u"/events") {
-        responder.writeStatusLine(Status::Ok);
-        responder.writeHeader("Content-Type", "text/event-stream");
-        responder.writeHeader("Cache-Control", "no-store");
-        responder.writeHeader("Access-Control-Allow-Origin", "*");
-        if (head) {
-            responder.writeHeader("Content-Length", "0");
-            responder.writeBody(QByteArray());
-        } else {
-            responder.writeHeader("Connection", "close");
-            responder.writeBody(QByteArrayLiteral("retry: 1000\n\n"));
-            openStream(socket);
-            streaming = true;
-        }
-    } else {
-        reply(responder, head, Status::NotFound, TextType,
-              "Not found. The feed serves /overlay.html, /state.json and /events.\n");
-    }
-    // A client that says it is done gets the connection closed once the answer is out.
-    if (!streaming && request.value("connection").compare("close", Qt::CaseInsensitive) == 0)
-        socket->disconnectFromHost();
-    return true;
-}
-
-void FeedServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    reply(responder, false, Status::NotFound, TextType, "Not found.\n");
-}
-
-void FeedServer::openStream(QTcpSocket* socket) {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end()) return;
-    it->stream = true;
-    it->idle->stop();
-    // A stream only listens from now on: whatever its client still sends is read and dropped.
-    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    writeEvent(socket);
-    emit streamsChanged();
-}
-
-void FeedServer::writeEvent(QTcpSocket* socket) {
-    if (socket->bytesToWrite() > MaxBacklogBytes) {
-        drop(socket);
-        return;
-    }
-    socket->write("id: " + QByteArray::number(m_version) + "\ndata: " + m_json + "\n\n");
-}
-
-void FeedServer::heartbeat() {
-    const QList<QTcpSocket*> sockets = m_connections.keys();
-    for (QTcpSocket* socket : sockets) {
-        if (!m_connections.value(socket).stream) continue;
-        if (socket->bytesToWrite() > MaxBacklogBytes)
-            drop(socket);
-        else
-            socket->write(":\n\n");
-    }
-}
-
-void FeedServer::refuse(QTcpSocket* socket, int status, const QByteArray& reason) {
-    // The HTTP server reads nothing more from this client; what still comes is read and dropped.
-    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    if (socket->isTransactionStarted()) socket->commitTransaction();
-    socket->readAll();
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    const QByteArray body = reason + '\n';
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                  "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    // Close the sending side once the answer is out, so the client reads it to the end before the
-    // connection goes; a client that does not close its side in time is cut off.
-    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-        if (socket->bytesToWrite() == 0) ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
-    });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    auto it = m_connections.find(socket);
-    if (it != m_connections.end())
-        it->idle->start(2000);
-    else
-        QTimer::singleShot(2000, socket, [this, socket] { drop(socket); });
-}
-
-void FeedServer::drop(QTcpSocket* socket) {
-    socket->abort();
-    socket->deleteLater();
+int FeedServer::connectionCount() const {
+    return m_shared->connections;
 }
 
 QString cannotServeMessage(const QHostAddress& address, quint16 port, const QString& reason) {

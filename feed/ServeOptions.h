@@ -11,6 +11,8 @@ namespace feed {
 
 /// The port the live feed listens on when --serve names none.
 inline constexpr quint16 DefaultPort = 8750;
+/// How long a connection to the live feed may send or take nothing before it is closed.
+inline constexpr int DefaultIdleTimeoutMs = 10'000;
 
 /// Where the live feed listens, if at all. Off unless the command line asks for it; on, it listens on
 /// the loopback address unless an address is given.
@@ -18,6 +20,7 @@ struct ServeOptions {
     bool enabled = false;
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = DefaultPort;
+    int idleTimeoutMs = DefaultIdleTimeoutMs; ///< not on the command line
     /// Whether a paired page may also run the board (--control): /control.html and its commands.
     bool control = false;
 };

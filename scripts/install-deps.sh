@@ -11,14 +11,16 @@ packages=(
   libgl-dev
   # tests and benchmarks; the formatting check
   libgtest-dev libbenchmark-dev clang-format
-  # the live feed's HTTP server (its CMake package needs the WebSockets one as well)
-  qt6-httpserver-dev qt6-websockets-dev
+  # the live feed's HTTP server
+  libmicrohttpd-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
   xvfb xauth openbox pulseaudio pulseaudio-utils
   # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
   xdotool linux-perf
+  # event-stream clients from addresses of their own (bench/feed/feed_clients.sh)
+  curl
   # load on every core while the whole suite runs, to find timing checks that depend on the scheduler
   stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The live feed's figures on the real program: latency from a key on the board to an event-stream
 # client, and the program's CPU over 30 s with the clock running, with no client and with 50.
-# Usage: bash bench/feed/feed_clients.sh build/bin/tallyrun   (needs xvfb-run, openbox, xdotool)
+# Usage: bash bench/feed/feed_clients.sh build/bin/tallyrun   (needs xvfb-run, openbox, xdotool, curl)
 set -euo pipefail
 program=$(realpath "$1")
 seconds=${SECONDS_PER_RUN:-30}
@@ -46,7 +46,10 @@ measure() {
   echo "$c0 $c1 $t0 $t1 $(getconf CLK_TCK)" | awk "{printf \"%.2f%% of one core\", (\$2-\$1)/\$5/(\$4-\$3)*100}"
 }
 echo "program CPU, clock running, 1 client: $(measure)"
-for i in $(seq 2 50); do listen >/dev/null & pids+=($!); done
+# The other 49 from addresses of their own: the feed takes only a few connections from one address.
+for i in $(seq 2 50); do
+  curl -sN --interface 127.0.0.$((10 + i)) http://127.0.0.1:$port/events >/dev/null & pids+=($!)
+done
 sleep 1
 echo "program CPU, clock running, 50 clients: $(measure)"
 # The clock kept time: what the feed says against the wall clock is reported, not judged.

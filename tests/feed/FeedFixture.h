@@ -13,7 +13,8 @@
 /// handed to the game as the board hands them on.
 class FeedFixture {
 public:
-    FeedFixture();
+    /// `idleTimeoutMs`: how long the feed lets a connection send or take nothing.
+    explicit FeedFixture(int idleTimeoutMs = feed::DefaultIdleTimeoutMs);
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }

@@ -70,9 +70,10 @@ Reply exchange(quint16 port, const QByteArray& request, bool head, int timeoutMs
     return reply;
 }
 
-EventClient::EventClient(quint16 port, QObject* parent) : QObject(parent) {
+EventClient::EventClient(quint16 port, const QHostAddress& from, QObject* parent) : QObject(parent) {
     connect(&m_socket, &QTcpSocket::connected, this, [this] { m_socket.write(get("/events")); });
     connect(&m_socket, &QTcpSocket::readyRead, this, &EventClient::read);
+    m_socket.bind(from);
     m_socket.connectToHost(QHostAddress::LocalHost, port);
 }
 

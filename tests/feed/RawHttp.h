@@ -23,11 +23,13 @@ Reply exchange(quint16 port, const QByteArray& request, bool head = false, int t
 /// "GET /path HTTP/1.1" with a Host header.
 QByteArray get(const QByteArray& path, const QByteArray& method = "GET");
 
-/// A client of /events that keeps the stream open and collects its events' data lines.
+/// A client of /events that keeps the stream open and collects its events' data lines; it connects
+/// from the loopback address `from` (the feed takes only so many connections from one address).
 class EventClient : public QObject {
     Q_OBJECT
 public:
-    explicit EventClient(quint16 port, QObject* parent = nullptr);
+    explicit EventClient(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost),
+                         QObject* parent = nullptr);
     /// The data of every event received so far, in order.
     const QList<QByteArray>& events() const { return m_events; }
     int status() const { return m_status; }

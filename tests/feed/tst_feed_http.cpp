@@ -40,6 +40,7 @@ private slots:
     void stalledAndMalformedClientsAreClosed();
     void keepAliveServesSeveralRequests();
     void fiftyStreamsAllGetTheChange();
+    void oneAddressCannotTakeEverySlot();
     void overlayPageIsSelfContained();
     void portInUse();
 
@@ -241,19 +242,26 @@ void TestFeedHttp::unknownPaths() {
 
 void TestFeedHttp::oversizedRequests_data() {
     QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status"); // the body's length says too much; the head runs out of room
     QTest::newRow("long header") << "GET /state.json HTTP/1.1\r\nHost: x\r\nX-Pad: " +
-                                        QByteArray(20'000, 'a') + "\r\n\r\n";
-    QTest::newRow("long path") << "GET /" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+                                        QByteArray(20'000, 'a') + "\r\n\r\n"
+                                 << 431;
+    QTest::newRow("long path") << "GET /" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" << 414;
     QTest::newRow("large body") << "POST /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" +
-                                       QByteArray(200'000, 'b');
+                                       QByteArray(200'000, 'b')
+                                << 413;
+    QTest::newRow("large body to a page")
+        << "GET /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 9000\r\n\r\n" + QByteArray(9000, 'b')
+        << 413;
     QTest::newRow("headers without end")
-        << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000);
+        << "GET /state.json HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000) << 431;
 }
 
 void TestFeedHttp::oversizedRequests() {
     QFETCH(QByteArray, request);
+    QFETCH(int, status);
     const rawhttp::Reply reply = exchange(m_fixture->port(), request);
-    QCOMPARE(reply.status, 413);
+    QCOMPARE(reply.status, status);
     QVERIFY(reply.closedByServer);
     // The server goes on serving everybody else.
     QCOMPARE(exchange(m_fixture->port(), get("/state.json")).status, 200);
@@ -269,7 +277,7 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed_data() {
 
 void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     QFETCH(QByteArray, request);
-    m_fixture->server().setIdleTimeout(500);
+    m_fixture = std::make_unique<FeedFixture>(1000);
     QTcpSocket bad;
     bad.connectToHost(QHostAddress::LocalHost, m_fixture->port());
     QVERIFY(bad.waitForConnected(5000));
@@ -295,15 +303,34 @@ void TestFeedHttp::keepAliveServesSeveralRequests() {
 }
 
 void TestFeedHttp::fiftyStreamsAllGetTheChange() {
+    // From fifty addresses: one takes only so many connections.
     std::vector<std::unique_ptr<rawhttp::EventClient>> clients;
     for (int i = 0; i < 50; ++i)
-        clients.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port()));
+        clients.push_back(std::make_unique<rawhttp::EventClient>(
+            m_fixture->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + i))));
     QTRY_COMPARE(m_fixture->server().streamCount(), 50);
     m_fixture->type(QStringLiteral("h+3\n"));
     for (const auto& c : clients)
         QTRY_VERIFY(!c->events().isEmpty() && field(parse(c->events().last()), "home.score").toInt() == 3);
     clients.clear();
     QTRY_COMPARE(m_fixture->server().streamCount(), 0);
+}
+
+void TestFeedHttp::oneAddressCannotTakeEverySlot() {
+    // One address holds as many streams as it may; its next connection is let go unanswered.
+    const QHostAddress greedy(QStringLiteral("127.0.0.5"));
+    std::vector<std::unique_ptr<rawhttp::EventClient>> held;
+    for (int i = 0; i < feed::FeedServer::MaxConnectionsPerAddress; ++i)
+        held.push_back(std::make_unique<rawhttp::EventClient>(m_fixture->port(), greedy));
+    QTRY_COMPARE(m_fixture->server().streamCount(), feed::FeedServer::MaxConnectionsPerAddress);
+    rawhttp::EventClient refused(m_fixture->port(), greedy);
+    QTRY_VERIFY(refused.socket().state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(refused.status(), 0);
+    // Everybody else is served, streams included.
+    QCOMPARE(exchange(m_fixture->port(), get("/state.json")).status, 200);
+    rawhttp::EventClient other(m_fixture->port());
+    QTRY_COMPARE(other.events().size(), 1);
+    QCOMPARE(m_fixture->server().streamCount(), feed::FeedServer::MaxConnectionsPerAddress + 1);
 }
 
 void TestFeedHttp::overlayPageIsSelfContained() {

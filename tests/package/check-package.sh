@@ -47,7 +47,7 @@ dpkg-deb -I "$deb" >"$work/info"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 dep_names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sed '/^$/d')
-for p in fonts-liberation2 libqt6gui6 libqt6widgets6 libqt6multimedia6; do
+for p in fonts-liberation2 libqt6gui6 libqt6widgets6 libqt6multimedia6 libmicrohttpd12; do
   echo "$dep_names" | grep -qx "$p" && pass "depends on $p" || fail "no dependency on $p"
 done
 for p in $dep_names; do
