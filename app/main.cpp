@@ -8,8 +8,10 @@
 #include "app/StartupReport.h"
 #include "board/Game.h"
 #include "board/frmTallyrun.h"
+#include "control/Pairing.h"
 #include "display/BoardDisplay.h"
 #include "feed/BoardFeed.h"
+#include "feed/FeedServer.h"
 #include "recovery/GameKeeper.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -125,8 +127,10 @@ private:
         }
         m_board->show();
         m_board->activateWindow();
-        if (created) app::reportStartup(*m_board);
-        if (created) feed::serveGame(m_game, m_options.serve);
+        if (!created) return;
+        app::reportStartup(*m_board);
+        if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve))
+            control::offerPairing(*server, m_options.serve, m_board);
     }
 
     settings::modGrabKeys& m_shared;

@@ -41,6 +41,13 @@ public:
     GateVerdict decide(const QString& peer, QByteArrayView method, QByteArrayView authorization,
                        QByteArrayView body);
 
+    /// The first part of decide, on the request's head alone, so that a refused request's body is
+    /// never read: the refusal (405, 429 or 401), or nullopt for a request whose body is to be read.
+    std::optional<GateVerdict> refusal(const QString& peer, QByteArrayView method,
+                                       QByteArrayView authorization);
+    /// The second part, on the body of a request that was not refused: 400 or 202.
+    static GateVerdict command(QByteArrayView body);
+
     const PairingToken& token() const { return m_token; }
 
 private:

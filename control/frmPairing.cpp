@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +17,8 @@ constexpr int CodeSide = 264;
 } // namespace
 
 frmPairing::frmPairing(const QString& address, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_address(address) {
+    // A dialog is kept above the board it belongs to; shown without taking the board's keys.
+    : QWidget(parent, Qt::Dialog), m_address(address) {
     setWindowTitle(QStringLiteral("Tallyrun - Control"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("frmPairing"));
@@ -39,11 +41,17 @@ frmPairing::frmPairing(const QString& address, QWidget* parent)
         m_code->setPixmap(picture);
     }
 
-    auto* text = new QLabel(address.toHtmlEscaped(), this);
-    text->setObjectName(QStringLiteral("lblAddress"));
+    // The address as text to select and copy: broken anywhere, since a token has no spaces.
+    auto* text = new QPlainTextEdit(address, this);
+    text->setObjectName(QStringLiteral("txtAddress"));
+    text->setReadOnly(true);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setFocusPolicy(Qt::NoFocus);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setWordWrap(true);
+    text->setWordWrapMode(QTextOption::WrapAnywhere);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->viewport()->setAutoFillBackground(false);
+    text->setFixedHeight(text->fontMetrics().lineSpacing() * 3 + 2 * int(text->document()->documentMargin()));
 
     auto* warning = new QLabel(QStringLiteral("Anyone who has this address can run the board. "
                                               "A new one is made at every start."),

@@ -42,7 +42,8 @@ class Browser:
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--remote-debugging-pipe", "--user-data-dir=" + self.profile, "--window-size=390,844",
              "about:blank"],
-            preexec_fn=hand_over, pass_fds=(to_browser_r, from_browser_w),
+            # The pipes' own descriptors close on exec; their copies at 3 and 4 stay open.
+            preexec_fn=hand_over, close_fds=False,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
         os.close(from_browser_w)
@@ -171,12 +172,13 @@ def run_checks(browser, address, feed):
     page.tap('[data-command="clock"]')
     wait_for("the clock stopped", lambda: not feed.state()["clock"]["running"])
 
-    # Undo and redo from the page.
+    # Undo and redo from the page (starting and stopping the clock are no steps to undo).
     page.tap('[data-command="undo"]')
+    wait_for("one step undone", lambda: feed.state()["visitor"]["score"] == before + 4)
     page.tap('[data-command="undo"]')
-    wait_for("two steps undone", lambda: feed.state()["visitor"]["score"] == before + 4)
+    wait_for("two steps undone", lambda: feed.state()["visitor"]["score"] == before + 3)
     page.tap('[data-command="redo"]')
-    wait_for("one redone", lambda: feed.state()["visitor"]["score"] == before + 5)
+    wait_for("one redone", lambda: feed.state()["visitor"]["score"] == before + 4)
 
     # A page opened without the token changes nothing and says why.
     stranger = browser.open(address.split("#")[0])

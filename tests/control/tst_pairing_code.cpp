@@ -4,7 +4,7 @@
 #include "control/PairingCode.h"
 #include "control/frmPairing.h"
 
-#include <QLabel>
+#include <QPlainTextEdit>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -75,7 +75,7 @@ void TestPairingCode::theWindowShowsTheAddressAndItsCode() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tallyrun - Control"));
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblAddress"))->text(), address);
+    QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtAddress"))->toPlainText(), address);
     // The code as the window shows it, read by a real reader.
     const QString path = QStringLiteral(TALLYRUN_TEST_OUTPUT "/pairing-window.png");
     QVERIFY(window.grab().save(path));
