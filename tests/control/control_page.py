@@ -10,6 +10,7 @@ measures instead: N taps, each timed from the release to the change in /state.js
 median and the maximum.
 """
 
+import fcntl
 import http.client
 import json
 import os
@@ -31,8 +32,11 @@ class Browser:
         self.from_browser, from_browser_w = os.pipe()
 
         def hand_over():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # Moved out of the way first: either pipe may sit at 3 or 4 already.
+            r = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10)
+            w = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
 
         chromium = shutil.which("chromium")
         if not chromium:
@@ -44,7 +48,7 @@ class Browser:
              "about:blank"],
             # The pipes' own descriptors close on exec; their copies at 3 and 4 stay open.
             preexec_fn=hand_over, close_fds=False,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.profile, "stderr.log"), "wb"))
         os.close(to_browser_r)
         os.close(from_browser_w)
         self.next_id = 0
@@ -60,7 +64,10 @@ class Browser:
         message = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        try:
+            os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        except BrokenPipeError:
+            self._read()  # says why the browser has gone
         while True:
             answer = self._read()
             if answer.get("id") == self.next_id:
@@ -72,7 +79,8 @@ class Browser:
         while b"\0" not in self.buffer:
             chunk = os.read(self.from_browser, 65536)
             if not chunk:
-                raise RuntimeError("the browser has gone")
+                with open(os.path.join(self.profile, "stderr.log"), errors="replace") as log:
+                    raise RuntimeError("the browser has gone: " + log.read()[-2000:])
             self.buffer += chunk
         message, self.buffer = self.buffer.split(b"\0", 1)
         return json.loads(message)
