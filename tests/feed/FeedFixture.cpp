@@ -5,12 +5,13 @@
 
 #include <QJsonDocument>
 
-FeedFixture::FeedFixture(int idleTimeoutMs) : m_settings(settings::defaultSettings()) {
+FeedFixture::FeedFixture(int idleTimeoutMs, Control control) : m_settings(settings::defaultSettings()) {
     m_game = std::make_unique<board::Game>(m_settings);
     feed::ServeOptions options;
     options.enabled = true;
     options.port = 0; // any free port
     options.idleTimeoutMs = idleTimeoutMs;
+    options.control = control == Control::On;
     m_server = feed::serveGame(*m_game, options);
     if (!m_server) qFatal("the feed did not start");
 }

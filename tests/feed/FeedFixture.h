@@ -14,7 +14,10 @@
 class FeedFixture {
 public:
     /// `idleTimeoutMs`: how long the feed lets a connection send or take nothing.
-    explicit FeedFixture(int idleTimeoutMs = feed::DefaultIdleTimeoutMs);
+    /// Whether the feed lets paired pages run the board (--control).
+    enum class Control { Off, On };
+
+    explicit FeedFixture(int idleTimeoutMs = feed::DefaultIdleTimeoutMs, Control control = Control::Off);
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }
