@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The control page in a real headless browser against the real program.
 
-Usage: control_page.py ADDRESS [--taps N]
+Usage: control_page.py ADDRESS [--taps N | --hold SECONDS]
 
 ADDRESS is the control address the board shows (with its token). The browser is driven over the
 DevTools protocol on a pipe, taps the page's buttons as a finger would (a press and a release at the
 button's centre), and the game is read back from the program's /state.json. With --taps N it
 measures instead: N taps, each timed from the release to the change in /state.json, and prints the
-median and the maximum.
+median and the maximum. With --hold it keeps the page open for SECONDS (for a CPU measurement).
 """
 
 import fcntl
@@ -225,14 +225,23 @@ def measure(browser, address, feed, taps):
     print(f"tap to board: median {statistics.median(times):.1f} ms, max {max(times):.1f} ms over {taps} taps")
 
 
+def hold(browser, address, seconds):
+    page = browser.open(address)
+    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
+    print("control_page: open", flush=True)
+    time.sleep(seconds)
+
+
 def main():
     address = sys.argv[1]
-    taps = int(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--taps" else 0
+    mode, value = (sys.argv[2], int(sys.argv[3])) if len(sys.argv) > 3 else ("", 0)
     feed = Feed(address)
     browser = Browser()
     try:
-        if taps:
-            measure(browser, address, feed, taps)
+        if mode == "--taps":
+            measure(browser, address, feed, value)
+        elif mode == "--hold":
+            hold(browser, address, value)
         else:
             run_checks(browser, address, feed)
     except AssertionError as failure:
