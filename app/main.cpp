@@ -9,8 +9,10 @@
 #include "board/Game.h"
 #include "board/frmShotClock.h"
 #include "board/frmTallyrun.h"
+#include "control/Pairing.h"
 #include "display/BoardDisplay.h"
 #include "feed/BoardFeed.h"
+#include "feed/FeedServer.h"
 #include "recovery/GameKeeper.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -133,8 +135,10 @@ private:
         }
         m_board->show();
         m_board->activateWindow();
-        if (created) app::reportStartup(*m_board);
-        if (created) feed::serveGame(m_game, m_options.serve);
+        if (!created) return;
+        app::reportStartup(*m_board);
+        if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve))
+            control::offerPairing(*server, m_options.serve, m_board);
     }
 
     /// The shot clock's window, made when the shot clock is first on; it goes with the board and

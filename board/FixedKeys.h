@@ -18,6 +18,15 @@ inline constexpr qint16 Equals = 61;
 inline constexpr qint16 Options = 111; ///< "o", lower case only
 } // namespace FixedKey
 
+/// Key codes of the arrows as a released key reports them: after the bonus or possession key they
+/// pick the side (left home, right visitor, up both, down none).
+namespace ArrowKey {
+inline constexpr qint16 Left = 37;
+inline constexpr qint16 Up = 38;
+inline constexpr qint16 Right = 39;
+inline constexpr qint16 Down = 40;
+} // namespace ArrowKey
+
 /// The keys the board keeps for its fixed commands, which no binding may take: "o" (the options),
 /// "=", ".", "-", "+", the space bar and Enter.
 inline constexpr std::array<qint16, 7> ReservedKeys{FixedKey::Options, FixedKey::Equals, FixedKey::Period,

@@ -18,12 +18,6 @@ using platform::Decimal;
 
 namespace {
 
-// Key codes of the arrows as a released key reports them.
-constexpr qint16 ArrowLeft = 37;
-constexpr qint16 ArrowUp = 38;
-constexpr qint16 ArrowRight = 39;
-constexpr qint16 ArrowDown = 40;
-
 // Whether a released key is the given binding itself, compared as upper-cased characters.
 bool isSameKey(qint16 keyCode, qint16 binding) {
     const auto upper = [](qint16 code) { return QChar(char16_t(quint8(code))).toUpper(); };
@@ -33,13 +27,13 @@ bool isSameKey(qint16 keyCode, qint16 binding) {
 // The side an arrow names for an indicator; Up (both) only where both sides may light.
 std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed) {
     switch (keyCode) {
-    case ArrowLeft:
+    case ArrowKey::Left:
         return IndicatorSides::Home;
-    case ArrowRight:
+    case ArrowKey::Right:
         return IndicatorSides::Visitor;
-    case ArrowDown:
+    case ArrowKey::Down:
         return IndicatorSides::None;
-    case ArrowUp:
+    case ArrowKey::Up:
         if (bothAllowed) return IndicatorSides::Both;
         return std::nullopt;
     default:
@@ -218,8 +212,8 @@ void Game::keyUp(qint16 k) {
     const auto& fouls = m_settings.Fouls;
     const bool counting = (m_state.EntryMode == EntryMode::Foul && !isSameKey(k, fouls.FoulKey)) ||
                           (m_state.EntryMode == EntryMode::Timeout && !isSameKey(k, fouls.TimeoutKey));
-    if (!counting || (k != ArrowLeft && k != ArrowRight)) return;
-    countFor(k == ArrowLeft ? TeamSide::Home : TeamSide::Visitor);
+    if (!counting || (k != ArrowKey::Left && k != ArrowKey::Right)) return;
+    countFor(k == ArrowKey::Left ? TeamSide::Home : TeamSide::Visitor);
     clearEntry();
     emit entryChanged();
 }

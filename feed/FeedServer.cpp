@@ -1,5 +1,7 @@
 #include "FeedServer.h"
 
+#include "control/ControlGate.h"
+
 #include <QFile>
 #include <QTcpServer>
 
@@ -33,8 +35,8 @@ constexpr int StreamSendBuffer = 16 * 1024;
 // of the open files the process may have.
 constexpr rlim_t FilesKeptForTheBoard = 2;
 
-QByteArray loadOverlay() {
-    QFile page(QStringLiteral(":/feed/overlay.html"));
+QByteArray loadPage(const QString& resource) {
+    QFile page(resource);
     return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
 }
 
@@ -83,7 +85,15 @@ struct FeedServer::Shared {
         bool closing = false;
     };
 
-    explicit Shared(FeedServer* owner) : owner(owner), overlay(loadOverlay()) {}
+    /// A command's request while its body comes in.
+    struct CommandRequest {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+
+    explicit Shared(FeedServer* owner)
+        : owner(owner), overlay(loadPage(QStringLiteral(":/feed/overlay.html"))),
+          controlPage(loadPage(QStringLiteral(":/control/control.html"))) {}
 
     ~Shared() {
         if (!daemon) return;
@@ -127,10 +137,10 @@ struct FeedServer::Shared {
     // The library's call for a request: first once its head is in, then with each piece of a body,
     // then once more at its end.
     static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                             const char*, const char*, size_t* bodyBytes, void** seen) {
+                             const char*, const char* bodyPiece, size_t* bodyBytes, void** seen) {
         auto& self = *static_cast<Shared*>(cls);
         const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-        static char refused;
+        const QByteArrayView path(url);
         if (!*seen) {
             // Refused at once, without reading the body; the library closes the connection after.
             const char* length =
@@ -138,6 +148,8 @@ struct FeedServer::Shared {
             *seen = &refused;
             if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
                 reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n");
+            else if (self.gate && path == "/control/command")
+                self.beginCommand(connection, method, seen);
             else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
                       {{"Allow", "GET, HEAD"}});
@@ -145,11 +157,14 @@ struct FeedServer::Shared {
                 *seen = &self; // answered at the request's end, so that the connection can serve the next
             return MHD_YES;
         }
+        if (*seen != &refused && *seen != &self) {
+            self.takeCommand(connection, *static_cast<CommandRequest*>(*seen), bodyPiece, bodyBytes);
+            return MHD_YES;
+        }
         if (*bodyBytes || *seen == &refused) { // a body to a GET means nothing here
             *bodyBytes = 0;
             return MHD_YES;
         }
-        const QByteArrayView path(url);
         if (path == "/state.json") {
             std::unique_lock lock(self.mutex);
             const QByteArray body = self.json + '\n';
@@ -157,6 +172,15 @@ struct FeedServer::Shared {
             reply(connection, MHD_HTTP_OK, JsonType, body, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/overlay.html") {
             reply(connection, MHD_HTTP_OK, HtmlType, self.overlay, {}, MHD_RESPMEM_PERSISTENT);
+        } else if (path == "/control.html" && self.gate) {
+            // The page is not to be framed by another site (a tap could be stolen), and its address,
+            // whose fragment may still hold the token, is sent to nobody.
+            reply(connection, MHD_HTTP_OK, HtmlType, self.controlPage,
+                  {{"Referrer-Policy", "no-referrer"},
+                   {"X-Frame-Options", "DENY"},
+                   {"Content-Security-Policy", "default-src 'self'; script-src 'unsafe-inline'; "
+                                               "style-src 'unsafe-inline'; frame-ancestors 'none'"}},
+                  MHD_RESPMEM_PERSISTENT);
         } else if (path == "/events" && head) {
             reply(connection, MHD_HTTP_OK, "text/event-stream", {}, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/events") {
@@ -166,6 +190,59 @@ struct FeedServer::Shared {
                   "Not found. The feed serves /overlay.html, /state.json and /events.\n");
         }
         return MHD_YES;
+    }
+
+    // The head of a request to /control/command: a request the gate refuses is answered at once and
+    // its body never read; otherwise the body is read (takeCommand).
+    void beginCommand(MHD_Connection* connection, const char* method, void** seen) {
+        const char* authorization =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
+        if (const auto refused =
+                gate->refusal(peerOf(connection), method, authorization ? authorization : ""))
+            return replyToCommand(connection, *refused);
+        *seen = new CommandRequest; // freed when the request completes (completed())
+    }
+
+    // A piece of a command's body, or with none, its end: the command is handed to the board's
+    // thread, after any before it.
+    void takeCommand(MHD_Connection* connection, CommandRequest& request, const char* piece, size_t* bytes) {
+        if (*bytes) {
+            request.tooLarge = request.tooLarge || request.body.size() + qint64(*bytes) > MaxRequestBytes;
+            if (!request.tooLarge) request.body.append(piece, qsizetype(*bytes));
+            *bytes = 0;
+            return;
+        }
+        const control::GateVerdict verdict =
+            request.tooLarge
+                ? control::GateVerdict{MHD_HTTP_CONTENT_TOO_LARGE, std::nullopt, "Payload Too Large"}
+                : control::ControlGate::command(request.body);
+        if (verdict.command)
+            QMetaObject::invokeMethod(
+                owner, [o = owner, c = *verdict.command] { emit o->commandReceived(c); },
+                Qt::QueuedConnection);
+        replyToCommand(connection, verdict);
+    }
+
+    static void replyToCommand(MHD_Connection* connection, const control::GateVerdict& verdict) {
+        const QByteArray body = verdict.reason.isEmpty() ? QByteArray() : verdict.reason + '\n';
+        if (verdict.status == MHD_HTTP_METHOD_NOT_ALLOWED)
+            reply(connection, verdict.status, TextType, body, {{"Allow", "POST"}});
+        else if (verdict.status == MHD_HTTP_UNAUTHORIZED)
+            reply(connection, verdict.status, TextType, body, {{"WWW-Authenticate", "Bearer"}});
+        else
+            reply(connection, verdict.status, TextType, body);
+    }
+
+    static QString peerOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        return info && info->client_addr ? QHostAddress(info->client_addr).toString() : QString();
+    }
+
+    // The library is done with a request: a command's request that was being read is freed.
+    static void completed(void* cls, MHD_Connection*, void** seen, MHD_RequestTerminationCode) {
+        if (*seen && *seen != &refused && *seen != cls) delete static_cast<CommandRequest*>(*seen);
+        *seen = nullptr;
     }
 
     MHD_Result openStream(MHD_Connection* connection) {
@@ -246,8 +323,13 @@ struct FeedServer::Shared {
         self.streamsChanged();
     }
 
+    /// What a request that is answered already, or whose body means nothing, is marked with.
+    static inline char refused = 0;
+
     FeedServer* const owner;
     const QByteArray overlay; ///< served straight from here, never copied
+    const QByteArray controlPage;
+    std::shared_ptr<control::ControlGate> gate; ///< set before the library starts, if at all
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
@@ -286,7 +368,8 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
         nullptr, nullptr, &Shared::answer, m_shared.get(), MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &Shared::completed,
+        m_shared.get(), MHD_OPTION_END);
     if (!m_shared->daemon) {
         ::close(fd);
         if (error) *error = QStringLiteral("the HTTP server did not start");
@@ -295,6 +378,15 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
     m_port = port;
     m_tick.start();
     return true;
+}
+
+void FeedServer::acceptControl(std::shared_ptr<control::ControlGate> gate) {
+    Q_ASSERT(!m_shared->daemon);
+    m_shared->gate = std::move(gate);
+}
+
+const control::ControlGate* FeedServer::controlGate() const {
+    return m_shared->gate.get();
 }
 
 void FeedServer::publish(const FeedState& state) {

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <memory>
 
+namespace control {
+class ControlGate;
+struct ControlCommand;
+} // namespace control
+
 namespace feed {
 
 /// The live feed: a read-only HTTP server that publishes the game to stream overlays.
@@ -21,6 +26,13 @@ namespace feed {
 ///
 /// HEAD works on all three. Other methods get 405, other paths 404, a body over MaxRequestBytes 413;
 /// a request line or headers too long for a connection's memory get 414 or 431 from the HTTP library.
+///
+/// With control accepted (acceptControl) it also serves
+///
+///   GET  /control.html     the control page
+///   POST /control/command  a command, as the control gate decides (ControlGate::decide)
+///
+/// and these two carry no cross-origin headers: no other site's page may read or send them.
 ///
 /// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all (more
 /// wait in the listen queue) and MaxConnectionsPerAddress from one address (more are closed at once),
@@ -45,6 +57,12 @@ public:
     /// set), in whole seconds rounded up; set before start().
     void setIdleTimeout(int ms) { m_idleSeconds = unsigned(std::max(1, (ms + 999) / 1000)); }
 
+    /// Lets paired pages run the board through `gate`; set before start(). Each command the gate lets
+    /// through reaches this object's thread as commandReceived, in the order the commands came.
+    void acceptControl(std::shared_ptr<control::ControlGate> gate);
+    /// The gate of a feed that accepts control; nullptr otherwise.
+    const control::ControlGate* controlGate() const;
+
     /// Starts listening. False, with the reason in `error`, when the address cannot be had.
     bool start(const QHostAddress& address, quint16 port, QString* error = nullptr);
     /// The port listened on (useful after asking for port 0); 0 before a successful start.
@@ -66,6 +84,8 @@ public:
 signals:
     /// An event stream has been opened or has gone.
     void streamsChanged();
+    /// A paired page has sent a command, to carry out now.
+    void commandReceived(const control::ControlCommand& command);
 
 private:
     struct Shared;

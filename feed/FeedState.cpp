@@ -8,13 +8,15 @@
 #include <QJsonDocument>
 
 #include <QJsonObject>
+#include <QStringList>
 #include <algorithm>
 
 namespace feed {
 
-FeedState feedStateOf(const board::Game& game) {
+FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     const settings::BoardSettingsRecord& settings = game.settings();
     FeedState s;
+    if (entry == EntryInFeed::Carried) s.entry = entryText(game.state());
     s.clockText = clockText(game.shownClock());
     s.running = game.clockRunning();
     s.game = game.snapshot();
@@ -46,6 +48,55 @@ QString clockText(const board::ClockFace& face) {
         if (caption >= 0 && caption <= 9) text += QChar(u'0' + caption);
     }
     return text;
+}
+
+QString entryText(const board::GameState& state) {
+    using board::EntryMode;
+    using board::EntryOp;
+    switch (state.EntryMode) {
+    case EntryMode::Bonus:
+        return QStringLiteral("bonus: pick a side");
+    case EntryMode::Poss:
+        return QStringLiteral("possession: pick a side");
+    default:
+        break;
+    }
+    QStringList parts;
+    switch (state.EntryMode) {
+    case EntryMode::Home:
+        parts << QStringLiteral("home");
+        break;
+    case EntryMode::Visitor:
+        parts << QStringLiteral("visitor");
+        break;
+    case EntryMode::Period:
+        parts << QStringLiteral("period");
+        break;
+    case EntryMode::SetClock:
+        parts << QStringLiteral("clock");
+        break;
+    default:
+        break;
+    }
+    switch (state.EntryOp) {
+    case EntryOp::Plus:
+        parts << QStringLiteral("+");
+        break;
+    case EntryOp::Minus:
+        parts << QStringLiteral("-");
+        break;
+    case EntryOp::Equals:
+        parts << QStringLiteral("=");
+        break;
+    case EntryOp::None:
+        break;
+    }
+    // A page shows at most the first digits of an endless entry.
+    constexpr qsizetype Shown = 12;
+    if (!state.EntryText.isEmpty())
+        parts << (state.EntryText.size() > Shown ? state.EntryText.first(Shown) + QStringLiteral("...")
+                                                 : state.EntryText);
+    return parts.join(u' ');
 }
 
 QString sideName(board::IndicatorSides sides) {
@@ -105,6 +156,7 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
                 {QStringLiteral("dark"), shot.Dark},
                 {QStringLiteral("running"), state.running && shot.timeLeft() > platform::Decimal(0)}});
     }
+    if (state.entry) json.insert(QStringLiteral("entry"), *state.entry);
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 

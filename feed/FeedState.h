@@ -39,11 +39,22 @@ struct FeedState {
         bool operator==(const Colors&) const = default;
     } colors;
 
+    /// The entry being typed, as entryText gives it; carried only while a control page may run the
+    /// board, which shows it before Enter.
+    std::optional<QString> entry;
+
     bool operator==(const FeedState&) const = default;
 };
 
+/// Whether the feed carries the entry being typed: only while a control page may run the board.
+enum class EntryInFeed { LeftOut, Carried };
+
 /// The game as its views show it now, with the settings it is shown with.
-FeedState feedStateOf(const board::Game& game);
+FeedState feedStateOf(const board::Game& game, EntryInFeed entry = EntryInFeed::LeftOut);
+
+/// The entry being typed, as a control page shows it before Enter: "home + 23", "clock = 5",
+/// "bonus: pick a side"; empty when nothing is being typed.
+QString entryText(const board::GameState& state);
 
 /// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
 /// seconds or the decimal point before the tenths; dark cells give nothing.

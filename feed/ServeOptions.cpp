@@ -11,6 +11,7 @@ namespace feed {
 namespace {
 
 const QString ServeName = QStringLiteral("serve");
+const QString ControlName = QStringLiteral("control");
 
 QString defaultValue() {
     return QStringLiteral("127.0.0.1:%1").arg(DefaultPort);
@@ -29,6 +30,13 @@ void addServeOptions(QCommandLineParser& parser) {
             .arg(defaultValue())
             .arg(DefaultPort),
         QStringLiteral("ADDRESS[:PORT]")));
+    parser.addOption(QCommandLineOption(
+        ControlName,
+        QCoreApplication::translate(
+            "ServeOptions", "Lets a paired phone or laptop run the board from the page /control.html on the "
+                            "feed (on %1 unless --serve names another address). The board shows the page's "
+                            "address with a pairing token that is new at every start.")
+            .arg(defaultValue())));
 }
 
 QStringList withServeDefault(QStringList arguments) {
@@ -95,6 +103,8 @@ bool parseServeAddress(const QString& text, ServeOptions& options) {
 ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem) {
     ServeOptions options;
     const QStringList values = parser.values(ServeName);
+    options.control = parser.isSet(ControlName);
+    options.enabled = options.control;
     if (values.isEmpty()) return options;
     const auto fail = [problem](const QString& why) {
         if (problem) *problem = why;

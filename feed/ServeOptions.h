@@ -21,9 +21,11 @@ struct ServeOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = DefaultPort;
     int idleTimeoutMs = DefaultIdleTimeoutMs; ///< not on the command line
+    /// Whether a paired page may also run the board (--control): /control.html and its commands.
+    bool control = false;
 };
 
-/// Declares --serve [ADDRESS[:PORT]].
+/// Declares --serve [ADDRESS[:PORT]] and --control.
 void addServeOptions(QCommandLineParser& parser);
 
 /// The parser knows options with a value and options without one, not both: a --serve that no value
@@ -35,9 +37,10 @@ QStringList withServeDefault(QStringList arguments);
 /// 65535, or nothing (DefaultPort). Gives false and leaves `options` alone for anything else.
 bool parseServeAddress(const QString& text, ServeOptions& options);
 
-/// Reads --serve back from a parser that has parsed the arguments. A value that is not an address and
-/// port, or --serve given more than once, gives the problem in `problem`, for the usage message,
-/// and the feed stays off.
+/// Reads --serve and --control back from a parser that has parsed the arguments. A value that is not
+/// an address and port, or --serve given more than once, gives the problem in `problem`, for the
+/// usage message, and the feed stays off. --control serves the feed as well, on the loopback address
+/// unless --serve names another.
 ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem);
 
 } // namespace feed

@@ -28,11 +28,15 @@ private:
 const TimeSource* g_source = nullptr;
 
 const TimeSource& source() {
-    static const SystemTime system;
-    return g_source ? *g_source : system;
+    return g_source ? *g_source : systemTimeSource();
 }
 
 } // namespace
+
+const TimeSource& systemTimeSource() {
+    static const SystemTime system;
+    return system;
+}
 
 void ManualTimeSource::advance(qint64 ms) {
     mono += ms;

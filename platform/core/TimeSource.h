@@ -37,6 +37,9 @@ PLATFORM_CORE_EXPORT LocalTime GetLocalTime();
 /// Milliseconds of the current time source's monotonic clock (from an arbitrary origin).
 PLATFORM_CORE_EXPORT qint64 MonotonicMs();
 
+/// The system's own clocks, whatever source is current; safe to read from any thread.
+PLATFORM_CORE_EXPORT const TimeSource& systemTimeSource();
+
 /// Replaces the time source (not owned); nullptr goes back to the system clocks.
 PLATFORM_CORE_EXPORT void setTimeSource(const TimeSource* source);
 

@@ -12,13 +12,14 @@ FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings)
 
 FeedFixture::FeedFixture(int idleTimeoutMs) : FeedFixture(settings::defaultSettings(), idleTimeoutMs) {}
 
-FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs)
+FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs, Control control)
     : m_settings(settings) {
     m_game = std::make_unique<board::Game>(m_settings);
     feed::ServeOptions options;
     options.enabled = true;
     options.port = 0; // any free port
     options.idleTimeoutMs = idleTimeoutMs;
+    options.control = control == Control::On;
     m_server = feed::serveGame(*m_game, options);
     if (!m_server) qFatal("the feed did not start");
 }

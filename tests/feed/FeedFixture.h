@@ -18,7 +18,10 @@ public:
     explicit FeedFixture(const settings::BoardSettingsRecord& settings);
     /// `idleTimeoutMs`: how long the feed lets a connection send or take nothing.
     explicit FeedFixture(int idleTimeoutMs);
-    FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs);
+    /// Whether the feed lets paired pages run the board (--control).
+    enum class Control { Off, On };
+    FeedFixture(const settings::BoardSettingsRecord& settings, int idleTimeoutMs,
+                Control control = Control::Off);
     ~FeedFixture();
 
     board::Game& game() { return *m_game; }

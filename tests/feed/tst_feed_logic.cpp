@@ -3,7 +3,9 @@
 #include "board/Game.h"
 #include "feed/FeedState.h"
 #include "feed/ServeOptions.h"
+#include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
+#include "support/GameKeys.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,6 +121,52 @@ TEST(StateJson, TheShotClockWhileItIsOn) {
     EXPECT_EQ(shot["tenths"].toInteger(), 140);
 }
 
+// The entry being typed goes into the JSON only when the state carries it (a control page is on).
+TEST(StateJson, EntryOnlyWhenCarried) {
+    feed::FeedState s;
+    EXPECT_FALSE(QJsonDocument::fromJson(feed::stateJson(s, 1)).object().contains(QStringLiteral("entry")));
+    s.entry = QStringLiteral("home + 2");
+    EXPECT_EQ(QJsonDocument::fromJson(feed::stateJson(s, 1)).object()[QStringLiteral("entry")].toString(),
+              QStringLiteral("home + 2"));
+    s.entry = QString();
+    EXPECT_TRUE(QJsonDocument::fromJson(feed::stateJson(s, 1)).object().contains(QStringLiteral("entry")));
+}
+
+// The entry as a control page shows it, after keys typed on a real game.
+TEST(StateJson, EntryText) {
+    const struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"", ""},
+        {"h", "home"},
+        {"h+23", "home + 23"},
+        {"v-1", "visitor - 1"},
+        {"p4", "period = 4"},
+        {"t1.5", "clock = 1.5"},
+        {"u", "bonus: pick a side"},
+        {"n", "possession: pick a side"},
+        {"42", "42"},
+        {"h+2{ENTER}", ""},
+        {"h+2 ", ""},
+    };
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    const settings::BoardSettingsRecord settings = settings::defaultSettings();
+    for (const auto& c : cases) {
+        board::Game game(settings);
+        playKeys(game, QString::fromLatin1(c.keys));
+        EXPECT_EQ(feed::entryText(game.state()), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(feed::feedStateOf(game, feed::EntryInFeed::Carried).entry, QString::fromLatin1(c.shown));
+        EXPECT_FALSE(feed::feedStateOf(game).entry);
+    }
+    // An endless entry is cut short.
+    board::Game game(settings);
+    playKeys(game, QStringLiteral("h=") + QString(5000, u'9'));
+    EXPECT_EQ(feed::entryText(game.state()), QStringLiteral("home = 999999999999..."));
+    platform::setTimeSource(nullptr);
+}
+
 TEST(StateJson, SideNames) {
     EXPECT_EQ(feed::sideName(board::IndicatorSides::None), QStringLiteral("none"));
     EXPECT_EQ(feed::sideName(board::IndicatorSides::Home), QStringLiteral("home"));
@@ -229,4 +277,32 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// --control serves the feed too, on loopback unless --serve names an address; it is off otherwise.
+TEST(ServeOption, ControlIsOffUnlessAskedForAndKeepsLoopback) {
+    struct Case {
+        QStringList arguments;
+        bool enabled, control;
+        const char* address;
+    };
+    const Case cases[] = {
+        {{}, false, false, ""},
+        {{"--serve", "0.0.0.0:9000"}, true, false, "0.0.0.0"},
+        {{"--control"}, true, true, "127.0.0.1"},
+        {{"--serve", "--control"}, true, true, "127.0.0.1"},
+        {{"--control", "--serve", "192.168.1.20"}, true, true, "192.168.1.20"},
+        // A bad address is a usage error, control or not: nothing is served.
+        {{"--control", "--serve", "nowhere"}, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        bool parsed = false;
+        QString problem;
+        const feed::ServeOptions o = serveOf(c.arguments, &parsed, &problem);
+        const std::string name = c.arguments.join(u' ').toStdString();
+        ASSERT_TRUE(parsed) << name;
+        EXPECT_EQ(o.enabled, c.enabled) << name;
+        EXPECT_EQ(o.control, c.control) << name;
+        if (c.enabled) EXPECT_EQ(o.address, QHostAddress(QString::fromLatin1(c.address))) << name;
+    }
 }

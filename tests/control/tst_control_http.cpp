@@ -1,0 +1,178 @@
+// Control over real sockets, on a game with the feed attached as the program attaches it: a
+// command with the token changes the game as its keys would; every refusal (no token, a wrong one,
+// one in the query or a cookie, a GET, an oversized or malformed body) gets its status and leaves
+// the game as it was; many commands on one connection are all carried out in order; and with
+// control off nothing of it is there.
+
+#include "../feed/FeedFixture.h"
+#include "../feed/RawHttp.h"
+#include "control/ControlGate.h"
+
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QTest>
+
+using rawhttp::exchange;
+
+class TestControlHttp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void commandWithTheTokenChangesTheGame();
+    void refusalsChangeNothing_data();
+    void refusalsChangeNothing();
+    void guesserIsLockedOut();
+    void manyCommandsOnOneConnectionAllArriveInOrder();
+    void pageIsServedForItsOwnSiteOnly();
+    void entryIsInTheFeedWhileTyped();
+    void nothingOfItWithControlOff();
+
+private:
+    QByteArray token() const { return m_fixture->server().controlGate()->token().text(); }
+    /// A POST of `body` to the command route, with `headers` (each ending in CRLF).
+    static QByteArray post(const QByteArray& body, const QByteArray& headers,
+                           const QByteArray& path = "/control/command");
+    /// Lets every command handed over so far be carried out.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    std::unique_ptr<FeedFixture> m_fixture;
+};
+
+void TestControlHttp::init() {
+    m_fixture = std::make_unique<FeedFixture>(settings::defaultSettings(), feed::DefaultIdleTimeoutMs,
+                                              FeedFixture::Control::On);
+}
+
+void TestControlHttp::cleanup() {
+    m_fixture.reset();
+}
+
+QByteArray TestControlHttp::post(const QByteArray& body, const QByteArray& headers, const QByteArray& path) {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+void TestControlHttp::commandWithTheTokenChangesTheGame() {
+    const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
+    for (const QByteArray body : {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"3"})",
+                                  R"({"key":"enter"})", R"({"command":"clock"})"}) {
+        const rawhttp::Reply reply = exchange(m_fixture->port(), post(body, auth));
+        QCOMPARE(reply.status, 202);
+        QVERIFY(!reply.headers.contains("access-control-allow-origin"));
+    }
+    QTRY_COMPARE(m_fixture->game().state().HomeScore, qint16(3));
+    QTRY_VERIFY(m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::refusalsChangeNothing_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    const QByteArray good = R"({"command":"clock"})";
+    // The token is filled in for "TOKEN" by the test itself.
+    const QByteArray auth = "Authorization: Bearer TOKEN\r\n";
+    QTest::newRow("no token") << post(good, "") << 401;
+    QTest::newRow("wrong token") << post(good, "Authorization: Bearer nottheone\r\n") << 401;
+    QTest::newRow("empty token") << post(good, "Authorization: Bearer \r\n") << 401;
+    QTest::newRow("token as basic credentials") << post(good, "Authorization: Basic TOKEN\r\n") << 401;
+    QTest::newRow("token in the query only") << post(good, "", "/control/command?token=TOKEN") << 401;
+    QTest::newRow("token in a cookie") << post(good, "Cookie: token=TOKEN\r\n") << 401;
+    QTest::newRow("GET to the command route")
+        << QByteArray("GET /control/command HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n") << 405;
+    QTest::newRow("PUT to the command route") << QByteArray(post(good, auth)).replace("POST", "PUT") << 405;
+    QTest::newRow("oversized body") << post(QByteArray(9000, ' ') + good, auth) << 413;
+    QTest::newRow("oversized body without a length")
+        << QByteArray("POST /control/command HTTP/1.1\r\nHost: x\r\n" + auth +
+                      "Transfer-Encoding: chunked\r\n\r\n2328\r\n" + QByteArray(9000, ' ') + "\r\n0\r\n\r\n")
+        << 413;
+    QTest::newRow("malformed JSON") << post(R"({"command":"clock")", auth) << 400;
+    QTest::newRow("unknown command") << post(R"({"command":"winGame"})", auth) << 400;
+    QTest::newRow("options key") << post(R"({"key":"o"})", auth) << 400;
+}
+
+void TestControlHttp::refusalsChangeNothing() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    request.replace("TOKEN", token());
+    const board::GameSnapshot before = m_fixture->game().snapshot();
+    const quint64 version = m_fixture->server().version();
+    const rawhttp::Reply reply = exchange(m_fixture->port(), request);
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.headers.contains("access-control-allow-origin"));
+    if (status == 401) QCOMPARE(reply.headers["www-authenticate"], QByteArray("Bearer"));
+    if (status == 405) QCOMPARE(reply.headers["allow"], QByteArray("POST"));
+    // A command let through by mistake would have been handed over by now: it is carried out here.
+    settle();
+    QCOMPARE(m_fixture->game().snapshot(), before);
+    QVERIFY(!m_fixture->game().clockRunning());
+    QCOMPARE(m_fixture->server().version(), version);
+}
+
+void TestControlHttp::guesserIsLockedOut() {
+    const QByteArray good = R"({"command":"clock"})";
+    for (int i = 0; i < control::FailureLimiter::MaxFailures; ++i)
+        QCOMPARE(exchange(m_fixture->port(), post(good, "Authorization: Bearer guess\r\n")).status, 401);
+    // Locked out now, even with the right token.
+    QCOMPARE(exchange(m_fixture->port(), post(good, "Authorization: Bearer " + token() + "\r\n")).status,
+             429);
+    settle();
+    QVERIFY(!m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::manyCommandsOnOneConnectionAllArriveInOrder() {
+    // Fifty entries of "visitor + 1 Enter", two hundred requests in one go on one connection: each
+    // step needs the one before it, so any command lost or out of order shows in the score.
+    const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
+    QByteArray requests;
+    for (int i = 0; i < 50; ++i)
+        for (const QByteArray body :
+             {R"({"command":"visitor"})", R"({"key":"+"})", R"({"key":"1"})", R"({"key":"enter"})"})
+            requests += post(body, auth);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_fixture->port());
+    QVERIFY(socket.waitForConnected(10'000));
+    socket.write(requests);
+    QByteArray answers;
+    QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 202 ") == 200, 30'000);
+    QTRY_COMPARE(m_fixture->game().state().VisitorScore, qint16(50));
+    QCOMPARE(m_fixture->game().history().undoCount(), std::size_t(50));
+}
+
+void TestControlHttp::pageIsServedForItsOwnSiteOnly() {
+    const rawhttp::Reply reply = exchange(m_fixture->port(), rawhttp::get("/control.html"));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.contains("/control/command"));
+    QCOMPARE(reply.headers["x-frame-options"], QByteArray("DENY"));
+    QCOMPARE(reply.headers["referrer-policy"], QByteArray("no-referrer"));
+    QVERIFY(reply.headers["content-security-policy"].contains("frame-ancestors 'none'"));
+    QVERIFY(!reply.headers.contains("access-control-allow-origin"));
+    // The token is never in the page: it comes with the address the board shows.
+    QVERIFY(!reply.body.contains(token()));
+}
+
+void TestControlHttp::entryIsInTheFeedWhileTyped() {
+    m_fixture->type(QStringLiteral("h+2"));
+    QTRY_COMPARE(field(fetchState(m_fixture->port()), QStringLiteral("entry")).toString(),
+                 QStringLiteral("home + 2"));
+    m_fixture->type(QStringLiteral("\n"));
+    QTRY_COMPARE(field(fetchState(m_fixture->port()), QStringLiteral("entry")).toString(), QString());
+}
+
+void TestControlHttp::nothingOfItWithControlOff() {
+    m_fixture = std::make_unique<FeedFixture>();
+    QVERIFY(!m_fixture->server().controlGate());
+    QCOMPARE(exchange(m_fixture->port(), rawhttp::get("/control.html")).status, 404);
+    const rawhttp::Reply reply =
+        exchange(m_fixture->port(), post(R"({"command":"clock"})", "Authorization: Bearer x\r\n"));
+    QCOMPARE(reply.status, 405);
+    QCOMPARE(reply.headers["allow"], QByteArray("GET, HEAD"));
+    m_fixture->type(QStringLiteral("h+2"));
+    QVERIFY(!fetchState(m_fixture->port()).contains(QStringLiteral("entry")));
+    settle();
+    QVERIFY(!m_fixture->game().clockRunning());
+}
+
+QTEST_MAIN(TestControlHttp)
+#include "tst_control_http.moc"

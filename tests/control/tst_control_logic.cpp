@@ -1,0 +1,340 @@
+// The control page's plain logic: the pairing token and its check, the lockout of an address that
+// keeps guessing (on a clock moved by hand), and commands read from request bodies and carried out
+// on a game exactly as the keys the keyboard gives for them.
+
+#include "board/Game.h"
+#include "control/ControlAccess.h"
+#include "control/ControlAddress.h"
+#include "control/ControlCommand.h"
+#include "control/ControlGate.h"
+#include "platform/core/TimeSource.h"
+#include "settings/BoardSettings.h"
+#include "support/GameKeys.h"
+
+#include <QSet>
+#include <QTest>
+
+using control::ControlCommand;
+using control::FailureLimiter;
+using control::PairingToken;
+
+class TestControlLogic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tokensAreFreshAndLong();
+    void tokenMatchesOnlyItself_data();
+    void tokenMatchesOnlyItself();
+    void bearerCredentials_data();
+    void bearerCredentials();
+    void limiterLocksOutAfterTenFailuresInAMinute();
+    void limiterForgetsFailuresOlderThanAMinute();
+    void limiterTracksABoundedNumberOfAddresses();
+    void readCommand_data();
+    void readCommand();
+    void commandsActAsTheirKeys_data();
+    void commandsActAsTheirKeys();
+    void gateRefusesAndLetsThrough_data();
+    void gateRefusesAndLetsThrough();
+    void gateLocksOutAGuesserEvenWithTheRightToken();
+    void controlAddress_data();
+    void controlAddress();
+};
+
+void TestControlLogic::tokensAreFreshAndLong() {
+    QSet<QByteArray> seen;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray token = PairingToken::generate().text();
+        // 43 characters of base64url carry 256 bits.
+        QCOMPARE(token.size(), 43);
+        for (const char c : token)
+            QVERIFY2(std::isalnum(uchar(c)) || c == '-' || c == '_', token.constData());
+        seen.insert(token);
+    }
+    QCOMPARE(seen.size(), 100);
+}
+
+void TestControlLogic::tokenMatchesOnlyItself_data() {
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("candidate");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("itself") << QByteArray("abcDEF-_9") << QByteArray("abcDEF-_9") << true;
+    QTest::newRow("empty candidate") << QByteArray("abcDEF-_9") << QByteArray() << false;
+    QTest::newRow("a prefix") << QByteArray("abcDEF-_9") << QByteArray("abcDEF-_") << false;
+    QTest::newRow("one more character") << QByteArray("abcDEF-_9") << QByteArray("abcDEF-_9x") << false;
+    QTest::newRow("first character off") << QByteArray("abcDEF-_9") << QByteArray("bbcDEF-_9") << false;
+    QTest::newRow("last character off") << QByteArray("abcDEF-_9") << QByteArray("abcDEF-_8") << false;
+    QTest::newRow("other case") << QByteArray("abcDEF-_9") << QByteArray("ABCdef-_9") << false;
+    QTest::newRow("with a NUL after it") << QByteArray("abc") << QByteArray("abc\0", 4) << false;
+    QTest::newRow("an empty token matches nothing") << QByteArray() << QByteArray() << false;
+}
+
+void TestControlLogic::tokenMatchesOnlyItself() {
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, candidate);
+    QFETCH(bool, matches);
+    QCOMPARE(PairingToken(token).matches(candidate), matches);
+}
+
+void TestControlLogic::bearerCredentials_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("credentials");
+    QTest::newRow("bearer") << QByteArray("Bearer abc") << QByteArray("abc");
+    QTest::newRow("scheme in any case") << QByteArray("bEARER abc") << QByteArray("abc");
+    QTest::newRow("spaces around") << QByteArray("Bearer   abc  ") << QByteArray("abc");
+    QTest::newRow("another scheme") << QByteArray("Basic abc") << QByteArray();
+    QTest::newRow("no credentials") << QByteArray("Bearer ") << QByteArray();
+    QTest::newRow("no space") << QByteArray("Bearerabc") << QByteArray();
+    QTest::newRow("no header") << QByteArray() << QByteArray();
+}
+
+void TestControlLogic::bearerCredentials() {
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, credentials);
+    QCOMPARE(control::bearerCredentials(header).toByteArray(), credentials);
+}
+
+void TestControlLogic::limiterLocksOutAfterTenFailuresInAMinute() {
+    platform::ManualTimeSource time;
+    FailureLimiter limiter(time);
+    const QString guesser = QStringLiteral("192.0.2.7");
+    const QString other = QStringLiteral("192.0.2.8");
+    for (int i = 0; i < 9; ++i) {
+        limiter.recordFailure(guesser);
+        time.advance(1'000);
+    }
+    QVERIFY(!limiter.lockedOut(guesser));
+    limiter.recordFailure(guesser);
+    QVERIFY(limiter.lockedOut(guesser));
+    QVERIFY(!limiter.lockedOut(other));
+    // Failures while locked out do not make the lockout longer.
+    time.advance(30'000);
+    limiter.recordFailure(guesser);
+    time.advance(29'999);
+    QVERIFY(limiter.lockedOut(guesser));
+    time.advance(1);
+    QVERIFY(!limiter.lockedOut(guesser));
+    // A lockout that has ended leaves no failures behind: nine more are not yet a lockout.
+    for (int i = 0; i < 9; ++i)
+        limiter.recordFailure(guesser);
+    QVERIFY(!limiter.lockedOut(guesser));
+}
+
+void TestControlLogic::limiterForgetsFailuresOlderThanAMinute() {
+    platform::ManualTimeSource time;
+    FailureLimiter limiter(time);
+    const QString client = QStringLiteral("2001:db8::1");
+    // One failure every 6.7 s: never ten within a minute.
+    for (int i = 0; i < 30; ++i) {
+        limiter.recordFailure(client);
+        QVERIFY2(!limiter.lockedOut(client), qPrintable(QString::number(i)));
+        time.advance(6'700);
+    }
+    // Ten within 60 s: the tenth locks out.
+    for (int i = 0; i < 10; ++i) {
+        limiter.recordFailure(client);
+        time.advance(5'999);
+    }
+    QVERIFY(limiter.lockedOut(client));
+}
+
+void TestControlLogic::limiterTracksABoundedNumberOfAddresses() {
+    platform::ManualTimeSource time;
+    FailureLimiter limiter(time);
+    for (int i = 0; i < 3 * FailureLimiter::MaxAddresses; ++i) {
+        limiter.recordFailure(QStringLiteral("10.%1.%2.1").arg(i / 256).arg(i % 256));
+        time.advance(1);
+    }
+    QCOMPARE(limiter.trackedAddresses(), FailureLimiter::MaxAddresses);
+}
+
+void TestControlLogic::readCommand_data() {
+    using A = ControlCommand::Action;
+    using S = board::IndicatorSides;
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<ControlCommand>("command");
+    const auto ok = [](const char* name, const char* body, ControlCommand command) {
+        QTest::newRow(name) << QByteArray(body) << true << command;
+    };
+    const auto bad = [](const char* name, const char* body) {
+        QTest::newRow(name) << QByteArray(body) << false << ControlCommand{};
+    };
+    ok("clock", R"({"command":"clock"})", {A::StartStopClock});
+    ok("undo", R"({"command":"undo"})", {A::Undo});
+    ok("bonus both", R"({"command":"bonus","side":"both"})", {A::Bonus, S::Both});
+    ok("possession visitor", R"({"command":"possession","side":"visitor"})", {A::Possession, S::Visitor});
+    ok("digit", R"({"key":"7"})", {A::Key, S::None, '7'});
+    ok("point", R"({"key":"."})", {A::Key, S::None, '.'});
+    ok("enter", R"({"key":"enter"})", {A::Key, S::None, 13});
+    ok("clear", R"({"key":"clear"})", {A::Key, S::None, 32});
+    ok("unknown fields are ignored", R"({"command":"period","from":"phone"})", {A::Period});
+    bad("malformed", R"({"command":"clock")");
+    bad("empty", "");
+    bad("not an object", R"(["clock"])");
+    bad("neither", R"({"side":"home"})");
+    bad("both", R"({"command":"clock","key":"1"})");
+    bad("unknown command", R"({"command":"explode"})");
+    bad("command in another case", R"({"command":"Clock"})");
+    bad("command not a text", R"({"command":7})");
+    bad("bonus without a side", R"({"command":"bonus"})");
+    bad("possession for both", R"({"command":"possession","side":"both"})");
+    bad("the options key", R"({"key":"o"})");
+    bad("the start screen's key", R"({"key":"\u001b"})");
+    bad("a binding's letter", R"({"key":"h"})");
+    bad("two keys", R"({"key":"12"})");
+    bad("key as a number", R"({"key":1})");
+}
+
+void TestControlLogic::readCommand() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, valid);
+    QFETCH(ControlCommand, command);
+    const auto read = control::readCommand(body);
+    QCOMPARE(std::holds_alternative<ControlCommand>(read), valid);
+    if (valid) QCOMPARE(std::get<ControlCommand>(read), command);
+}
+
+void TestControlLogic::commandsActAsTheirKeys_data() {
+    QTest::addColumn<QList<QByteArray>>("bodies");
+    QTest::addColumn<QString>("keys");
+    const auto row = [](const char* name, QList<QByteArray> bodies, const char* keys) {
+        QTest::newRow(name) << bodies << QString::fromLatin1(keys);
+    };
+    row("home score", {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"3"})", R"({"key":"enter"})"},
+        "h+3{ENTER}");
+    row("visitor set",
+        {R"({"command":"visitor"})", R"({"key":"="})", R"({"key":"4"})", R"({"key":"2"})",
+         R"({"key":"enter"})"},
+        "v=42{ENTER}");
+    row("period", {R"({"command":"period"})", R"({"key":"2"})", R"({"key":"enter"})"}, "p2{ENTER}");
+    row("clock set and started",
+        {R"({"command":"setClock"})", R"({"key":"5"})", R"({"key":"enter"})", R"({"command":"clock"})"},
+        "t5{ENTER}s");
+    row("entry cleared",
+        {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"clear"})", R"({"key":"2"})",
+         R"({"key":"enter"})"},
+        "h+ 2{ENTER}");
+    row("indicators",
+        {R"({"command":"bonus","side":"both"})", R"({"command":"possession","side":"home"})",
+         R"({"command":"bonus","side":"none"})"},
+        "u{UP}n{LEFT}u{DOWN}");
+    row("undo and redo",
+        {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"2"})", R"({"key":"enter"})",
+         R"({"command":"undo"})", R"({"command":"redo"})", R"({"command":"undo"})"},
+        "h+2{ENTER}{UNDO}{REDO}{UNDO}");
+    row("reset",
+        {R"({"command":"setClock"})", R"({"key":"9"})", R"({"key":"enter"})", R"({"command":"resetClock"})"},
+        "t9{ENTER}r");
+}
+
+void TestControlLogic::commandsActAsTheirKeys() {
+    QFETCH(QList<QByteArray>, bodies);
+    QFETCH(QString, keys);
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    const settings::BoardSettingsRecord settings = settings::defaultSettings();
+    board::Game byPage(settings);
+    board::Game byKeys(settings);
+    for (const QByteArray& body : bodies) {
+        const auto read = control::readCommand(body);
+        QVERIFY2(std::holds_alternative<ControlCommand>(read), body.constData());
+        control::carryOut(byPage, std::get<ControlCommand>(read));
+    }
+    playKeys(byKeys, keys);
+    QCOMPARE(byPage.snapshot(), byKeys.snapshot());
+    QCOMPARE(byPage.clockRunning(), byKeys.clockRunning());
+    QCOMPARE(byPage.state().EntryText, byKeys.state().EntryText);
+    QCOMPARE(byPage.history().undoCount(), byKeys.history().undoCount());
+    QCOMPARE(byPage.history().redoCount(), byKeys.history().redoCount());
+    platform::setTimeSource(nullptr);
+}
+
+namespace {
+const QByteArray GateToken = "k0rr3ct-T0ken_with-enough-length-to-look-real";
+const QByteArray GoodBody = R"({"command":"clock"})";
+} // namespace
+
+void TestControlLogic::gateRefusesAndLetsThrough_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    const QByteArray right = "Bearer " + GateToken;
+    QTest::newRow("right token") << QByteArray("POST") << right << GoodBody << 202;
+    QTest::newRow("no token") << QByteArray("POST") << QByteArray() << GoodBody << 401;
+    QTest::newRow("wrong token") << QByteArray("POST") << QByteArray("Bearer guess") << GoodBody << 401;
+    QTest::newRow("token a character short") << QByteArray("POST") << right.chopped(1) << GoodBody << 401;
+    QTest::newRow("token as basic credentials")
+        << QByteArray("POST") << "Basic " + GateToken << GoodBody << 401;
+    QTest::newRow("GET") << QByteArray("GET") << right << QByteArray() << 405;
+    QTest::newRow("PUT") << QByteArray("PUT") << right << GoodBody << 405;
+    QTest::newRow("malformed JSON") << QByteArray("POST") << right << QByteArray("{\"command\":") << 400;
+    QTest::newRow("unknown command") << QByteArray("POST") << right << QByteArray(R"({"command":"win"})")
+                                     << 400;
+    // The body is not even read without the token.
+    QTest::newRow("malformed JSON, no token") << QByteArray("POST") << QByteArray() << QByteArray("{") << 401;
+}
+
+void TestControlLogic::gateRefusesAndLetsThrough() {
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const control::GateVerdict verdict =
+        gate.decide(QStringLiteral("192.0.2.1"), method, authorization, body);
+    QCOMPARE(verdict.status, status);
+    QCOMPARE(verdict.command.has_value(), status == 202);
+    if (status != 202) QVERIFY(!verdict.reason.isEmpty());
+}
+
+void TestControlLogic::gateLocksOutAGuesserEvenWithTheRightToken() {
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const QString guesser = QStringLiteral("198.51.100.9");
+    const QString operatorPage = QStringLiteral("198.51.100.10");
+    const QByteArray right = "Bearer " + GateToken;
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(gate.decide(guesser, "POST", "Bearer guess" + QByteArray::number(i), GoodBody).status, 401);
+    QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 429);
+    // Another address is not held up.
+    QCOMPARE(gate.decide(operatorPage, "POST", right, GoodBody).status, 202);
+    time.advance(FailureLimiter::LockoutMs);
+    QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 202);
+}
+
+void TestControlLogic::controlAddress_data() {
+    QTest::addColumn<QString>("listening");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<QString>("address");
+    const QStringList machine{"127.0.0.1", "::1", "fe80::1", "169.254.3.3", "2001:db8::20", "192.168.1.20"};
+    QTest::newRow("loopback") << "127.0.0.1" << machine << "http://127.0.0.1:8750/control.html#token=tok";
+    QTest::newRow("one LAN address") << "192.168.1.20" << machine
+                                     << "http://192.168.1.20:8750/control.html#token=tok";
+    QTest::newRow("every IPv4 address: the first a phone can reach")
+        << "0.0.0.0" << machine << "http://192.168.1.20:8750/control.html#token=tok";
+    QTest::newRow("every IPv6 address")
+        << "::" << machine << "http://[2001:db8::20]:8750/control.html#token=tok";
+    QTest::newRow("every IPv6 address, no network") << "::" << QStringList{"127.0.0.1", "192.168.1.20", "::1"}
+                                                    << "http://[::1]:8750/control.html#token=tok";
+    QTest::newRow("every IPv4 address, no network")
+        << "0.0.0.0" << QStringList{"127.0.0.1", "::1"} << "http://127.0.0.1:8750/control.html#token=tok";
+    QTest::newRow("IPv6 loopback") << "::1" << machine << "http://[::1]:8750/control.html#token=tok";
+}
+
+void TestControlLogic::controlAddress() {
+    QFETCH(QString, listening);
+    QFETCH(QStringList, interfaces);
+    QFETCH(QString, address);
+    QList<QHostAddress> own;
+    for (const QString& a : interfaces)
+        own << QHostAddress(a);
+    const QString made = control::controlAddress(QHostAddress(listening), 8750, "tok", own);
+    QCOMPARE(made, address);
+    QCOMPARE(control::controlAddressWithoutToken(made), address.section(u'#', 0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestControlLogic)
+#include "tst_control_logic.moc"
