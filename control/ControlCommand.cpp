@@ -17,7 +17,7 @@ namespace {
 using Action = ControlCommand::Action;
 using board::IndicatorSides;
 
-constexpr std::array<std::pair<QLatin1StringView, Action>, 11> Names{{
+constexpr std::array<std::pair<QLatin1StringView, Action>, 16> Names{{
     {QLatin1StringView("clock"), Action::StartStopClock},
     {QLatin1StringView("setClock"), Action::SetClock},
     {QLatin1StringView("resetClock"), Action::ResetClock},
@@ -29,7 +29,17 @@ constexpr std::array<std::pair<QLatin1StringView, Action>, 11> Names{{
     {QLatin1StringView("possession"), Action::Possession},
     {QLatin1StringView("undo"), Action::Undo},
     {QLatin1StringView("redo"), Action::Redo},
+    {QLatin1StringView("foul"), Action::Foul},
+    {QLatin1StringView("timeout"), Action::Timeout},
+    {QLatin1StringView("shotClockFull"), Action::ShotClockFull},
+    {QLatin1StringView("shotClockShort"), Action::ShotClockShort},
+    {QLatin1StringView("shotClockDark"), Action::ShotClockDark},
 }};
+
+bool takesASide(Action action) {
+    return action == Action::Bonus || action == Action::Possession || action == Action::Foul ||
+           action == Action::Timeout;
+}
 
 constexpr std::array<std::pair<QLatin1StringView, IndicatorSides>, 4> Sides{{
     {QLatin1StringView("none"), IndicatorSides::None},
@@ -90,9 +100,13 @@ std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body) {
     const auto action = lookUp(Names, command.toString());
     if (!action) return CommandError{QStringLiteral("no such command")};
     ControlCommand result{*action, IndicatorSides::None, 0};
-    if (*action == Action::Bonus || *action == Action::Possession) {
+    if (takesASide(*action)) {
         const auto side = lookUp(Sides, object.value(QLatin1StringView("side")).toString());
-        if (!side || (*action == Action::Possession && *side == IndicatorSides::Both))
+        // Only the bonus lights for both, and only an indicator goes off; a foul or a timeout is
+        // one team's.
+        const bool counted = *action == Action::Foul || *action == Action::Timeout;
+        if (!side || (*side == IndicatorSides::Both && *action != Action::Bonus) ||
+            (counted && *side == IndicatorSides::None))
             return CommandError{QStringLiteral("no such side")};
         result.side = *side;
     }
@@ -122,6 +136,23 @@ void carryOut(board::Game& game, const ControlCommand& command) {
     case Action::Possession:
         game.keyPress(keys.PossKey);
         return game.keyUp(arrowFor(command.side));
+    case Action::Foul:
+        if (!keys.Fouls.FoulsOn) return;
+        game.keyPress(keys.Fouls.FoulKey);
+        return game.keyUp(arrowFor(command.side));
+    case Action::Timeout:
+        if (!keys.Fouls.TimeoutsOn) return;
+        game.keyPress(keys.Fouls.TimeoutKey);
+        return game.keyUp(arrowFor(command.side));
+    case Action::ShotClockFull:
+        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.ResetFullKey);
+        return;
+    case Action::ShotClockShort:
+        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.ResetShortKey);
+        return;
+    case Action::ShotClockDark:
+        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.DarkKey);
+        return;
     case Action::Undo:
         return game.undo();
     case Action::Redo:

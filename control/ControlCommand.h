@@ -30,7 +30,12 @@ struct ControlCommand {
         Possession, ///< with `side`
         Undo,
         Redo,
-        Key, ///< a keypad key: `key` is a digit, ".", "+", "-", "=", Enter or space (clear)
+        Foul,           ///< with `side`; only while team fouls are counted
+        Timeout,        ///< with `side`; only while timeouts are counted
+        ShotClockFull,  ///< only while the shot clock is on
+        ShotClockShort, ///< only while the shot clock is on
+        ShotClockDark,  ///< dark or lit; only while the shot clock is on
+        Key,            ///< a keypad key: `key` is a digit, ".", "+", "-", "=", Enter or space (clear)
     };
     Action action = Action::Key;
     board::IndicatorSides side = board::IndicatorSides::None;
@@ -45,13 +50,15 @@ struct CommandError {
 };
 
 /// Reads a command from a request body: a JSON object with either "command" (a name, and for
-/// "bonus" and "possession" a "side") or "key" (a keypad key). Anything else is an error.
+/// "bonus", "possession", "foul" and "timeout" a "side") or "key" (a keypad key). Anything else is
+/// an error.
 ///
 ///   {"command":"clock"}   {"command":"bonus","side":"visitor"}   {"key":"7"}   {"key":"enter"}
 std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body);
 
 /// Carries out `command` on the game as the keyboard would: the binding of the named command, then
-/// the arrow that picks a side, or the keypad's key.
+/// the arrow that picks a side, or the keypad's key. A command of a feature that is off does
+/// nothing: its key may then be another command's.
 void carryOut(board::Game& game, const ControlCommand& command);
 
 } // namespace control

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The control page in a real headless browser against the real program.
 
-Usage: control_page.py ADDRESS [--taps N | --hold SECONDS]
+Usage: control_page.py ADDRESS [--taps N | --hold SECONDS | --features]
 
 ADDRESS is the control address the board shows (with its token). The browser is driven over the
 DevTools protocol on a pipe, taps the page's buttons as a finger would (a press and a release at the
@@ -225,6 +225,23 @@ def measure(browser, address, feed, taps):
     print(f"tap to board: median {statistics.median(times):.1f} ms, max {max(times):.1f} ms over {taps} taps")
 
 
+def run_feature_checks(browser, address, feed):
+    """Team fouls, timeouts and the shot clock, switched on: shown on the page and run from it."""
+    page = browser.open(address)
+    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
+    check(not page.evaluate("document.getElementById('extra').hidden"), "no buttons for the features")
+    page.tap('[data-command="foul"][data-side="home"]')
+    wait_for("a foul for home", lambda: feed.state()["home"]["fouls"] == 1)
+    wait_for("the foul on the page", lambda: page.text("fouls-home") == "1")
+    timeouts = feed.state()["visitor"]["timeouts"]
+    page.tap('[data-command="timeout"][data-side="visitor"]')
+    wait_for("a timeout for the visitor", lambda: feed.state()["visitor"]["timeouts"] == timeouts - 1)
+    page.tap('[data-command="shotClockShort"]')
+    wait_for("the short shot clock", lambda: feed.state()["shotClock"]["tenths"] == 140)
+    wait_for("the shot clock on the page", lambda: page.text("shot-clock") == "14")
+    print("control_page: features passed")
+
+
 def hold(browser, address, seconds):
     page = browser.open(address)
     wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
@@ -240,6 +257,8 @@ def main():
     try:
         if mode == "--taps":
             measure(browser, address, feed, value)
+        elif len(sys.argv) > 2 and sys.argv[2] == "--features":
+            run_feature_checks(browser, address, feed)
         elif mode == "--hold":
             hold(browser, address, value)
         else:

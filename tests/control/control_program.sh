@@ -3,7 +3,8 @@
 # address is read from the QR code in the board's pairing window, and a real headless browser runs
 # the board from the control page (control_page.py). The token never appears on standard error when
 # that is not a terminal, and the requests a stranger can make change nothing.
-# Usage: control_program.sh TALLYRUN [--taps N]   (run through with-window-manager.sh)
+# Usage: control_program.sh TALLYRUN [--taps N | --features]   (run through with-window-manager.sh)
+# With --features, team fouls, timeouts and the shot clock are switched on and the page runs those.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/../lib.sh"
@@ -22,6 +23,11 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+if [ "${1:-}" = --features ]; then
+  mkdir -p "$work/config/Tallyrun"
+  printf '[FoulSettings]\nFoulsOn=1\nTimeoutsOn=1\n\n[ShotClockSettings]\nEnabled=true\n' \
+    >"$work/config/Tallyrun/Tallyrun.conf"
+fi
 "$program" --control --serve "127.0.0.1:$port" >"$work/out" 2>"$work/err" &
 pid=$!
 to_board "$pid" || fail "no board: $(cat "$work/err")"

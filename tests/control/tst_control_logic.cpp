@@ -34,6 +34,8 @@ private slots:
     void readCommand();
     void commandsActAsTheirKeys_data();
     void commandsActAsTheirKeys();
+    void featureCommandsActAsTheirKeysWhileOn();
+    void featureCommandsDoNothingWhileOff();
     void gateRefusesAndLetsThrough_data();
     void gateRefusesAndLetsThrough();
     void gateLocksOutAGuesserEvenWithTheRightToken();
@@ -184,6 +186,12 @@ void TestControlLogic::readCommand_data() {
     bad("a binding's letter", R"({"key":"h"})");
     bad("two keys", R"({"key":"12"})");
     bad("key as a number", R"({"key":1})");
+    ok("foul", R"({"command":"foul","side":"home"})", {A::Foul, S::Home});
+    ok("timeout", R"({"command":"timeout","side":"visitor"})", {A::Timeout, S::Visitor});
+    ok("shot clock", R"({"command":"shotClockShort"})", {A::ShotClockShort});
+    bad("foul for both", R"({"command":"foul","side":"both"})");
+    bad("foul for nobody", R"({"command":"foul","side":"none"})");
+    bad("timeout without a side", R"({"command":"timeout"})");
 }
 
 void TestControlLogic::readCommand() {
@@ -247,6 +255,47 @@ void TestControlLogic::commandsActAsTheirKeys() {
     QCOMPARE(byPage.state().EntryText, byKeys.state().EntryText);
     QCOMPARE(byPage.history().undoCount(), byKeys.history().undoCount());
     QCOMPARE(byPage.history().redoCount(), byKeys.history().redoCount());
+    platform::setTimeSource(nullptr);
+}
+
+void TestControlLogic::featureCommandsActAsTheirKeysWhileOn() {
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    settings::BoardSettingsRecord settings = settings::defaultSettings();
+    settings.Fouls.FoulsOn = true;
+    settings.Fouls.TimeoutsOn = true;
+    settings.ShotClock.Enabled = true;
+    board::Game byPage(settings);
+    board::Game byKeys(settings);
+    byPage.settingsApplied();
+    byKeys.settingsApplied();
+    for (const QByteArray body :
+         {R"({"command":"foul","side":"home"})", R"({"command":"foul","side":"home"})",
+          R"({"command":"timeout","side":"visitor"})", R"({"command":"shotClockShort"})",
+          R"({"command":"shotClockDark"})"})
+        control::carryOut(byPage, std::get<ControlCommand>(control::readCommand(body)));
+    playKeys(byKeys, QStringLiteral("f{LEFT}f{LEFT}i{RIGHT}xl"));
+    QCOMPARE(byPage.snapshot(), byKeys.snapshot());
+    QCOMPARE(byPage.snapshot().Fouls.HomeFouls, qint16(2));
+    QVERIFY(byPage.snapshot().ShotClock.Dark);
+    platform::setTimeSource(nullptr);
+}
+
+void TestControlLogic::featureCommandsDoNothingWhileOff() {
+    // Off, the features' letters may be the board's own commands: here "f" scores for home.
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    settings::BoardSettingsRecord settings = settings::defaultSettings();
+    settings.HomeKey = 'f';
+    settings.VisitorKey = 'x';
+    board::Game game(settings);
+    for (const QByteArray body : {R"({"command":"foul","side":"home"})",
+                                  R"({"command":"timeout","side":"home"})", R"({"command":"shotClockShort"})",
+                                  R"({"command":"shotClockFull"})", R"({"command":"shotClockDark"})"})
+        control::carryOut(game, std::get<ControlCommand>(control::readCommand(body)));
+    QCOMPARE(game.state().EntryMode, board::EntryMode::None);
+    QCOMPARE(game.snapshot(), board::Game(settings).snapshot());
+    QCOMPARE(game.history().undoCount(), std::size_t(0));
     platform::setTimeSource(nullptr);
 }
 
