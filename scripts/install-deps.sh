@@ -28,6 +28,9 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream x11-utils
   # a real browser for the overlay page test
   chromium
+  # Wayland: Qt's Wayland platform; a compositor with XWayland for the Wayland tests, and the
+  # headers of its modules for the test's own seat (tests/wayland)
+  qt6-wayland weston xwayland libweston-10-dev
 )
 
 missing=()
