@@ -129,7 +129,8 @@ check() { # must|measured NAME COMMAND...
   if "$@"; then result=holds; else result="does not hold"; fi
   report+=("$(printf '%-58s %s' "$name" "$result")")
   if [ "$kind" = must ] && [ "$result" != holds ]; then
-    echo "behaviours.sh: $mode: $name: does not hold" >&2
+    echo "behaviours.sh: $mode: $name: does not hold; the windows then:" >&2
+    scene | grep -A1 'top-level window\|cursor' | grep -v '^--' | sed 's/^/  /' >&2
     failures=$((failures + 1))
   fi
 }
@@ -156,11 +157,18 @@ start_program() { # PLATFORM ARGUMENTS...
 }
 stop_program() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
 
-# The start screen's margin, left of its frame, takes a click to the board.
+# The start screen's margin, left of its frame, takes a click to the board; the click is made
+# again (up to three times) while the start screen stays, as a click that comes before the window
+# is ready for it is lost.
+on_board() { gone Tallyrun && shown 'Tallyrun - .*'; }
 to_board() {
-  local s=($(window content Tallyrun))
-  send click $((s[0] + 3)) $((s[1] + 100))
-  wait_shown 'Tallyrun - .*'
+  local s
+  for _ in 1 2 3; do
+    s=($(window content Tallyrun))
+    [ ${#s[@]} -eq 4 ] && send click $((s[0] + 3)) $((s[1] + 100))
+    wait_for 5 on_board && return 0
+  done
+  fail "a click on the start screen does not lead to the board"
 }
 on_output() { # view x1 y1 x2 y2 of the board equals the output's
   [ "$(window view 'Tallyrun - .*')" = "$1" ]
@@ -237,6 +245,15 @@ check measured "F11 there: board in a window on display 1" wait_for 10 in_window
 keys F11
 check $fullscreen_kind "F11 again: full screen on display 1" wait_for 10 on_output "1600 0 3200 1200"
 stop_program
+
+# --- an X display that does not answer (left over from an ended X session) -----------------------
+if [ "$mode" = default ]; then
+  n=900
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  DISPLAY=:$n start_program none
+  check must "DISPLAY without an X server: runs natively on Wayland" native_window Tallyrun
+  stop_program
+fi
 
 echo "behaviours.sh: $mode (screenshots in $outdir):"
 printf '  %s\n' "${report[@]}"
