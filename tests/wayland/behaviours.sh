@@ -157,19 +157,21 @@ start_program() { # PLATFORM ARGUMENTS...
 }
 stop_program() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
 
-# The start screen's margin, left of its frame, takes a click to the board; the click is made
-# again (up to three times) while the start screen stays, as a click that comes before the window
-# is ready for it is lost.
-on_board() { gone Tallyrun && shown 'Tallyrun - .*'; }
-to_board() {
-  local s
+# Clicks at X, Y into window TITLE until CONDITION (a command line) holds, up to three times: a
+# click that comes before the window is ready for it is lost. A click again is harmless once it
+# has worked: the window it lands on is then below a modal one, or gone.
+click_until() { # CONDITION TITLE X Y
+  local w
   for _ in 1 2 3; do
-    s=($(window content Tallyrun))
-    [ ${#s[@]} -eq 4 ] && send click $((s[0] + 3)) $((s[1] + 100))
-    wait_for 5 on_board && return 0
+    w=($(window content "$2"))
+    [ ${#w[@]} -eq 4 ] && send click $((w[0] + $3)) $((w[1] + $4))
+    wait_for 5 eval "$1" && return 0
   done
-  fail "a click on the start screen does not lead to the board"
+  return 1
 }
+# The start screen's margin, left of its frame, takes a click to the board.
+on_board() { gone Tallyrun && shown 'Tallyrun - .*'; }
+to_board() { click_until on_board Tallyrun 3 100 || fail "a click on the start screen does not lead to the board"; }
 on_output() { # view x1 y1 x2 y2 of the board equals the output's
   [ "$(window view 'Tallyrun - .*')" = "$1" ]
 }
@@ -192,15 +194,11 @@ centred_kind=measured
 [ "$mode" = default ] && centred_kind=must
 check $centred_kind "start screen centred on the display" wait_for 10 centred_at Tallyrun "800 512"
 shot start-screen
-splash=($(window content Tallyrun))
 # The Options button: 4680, 2160 twips into the start screen, 1215 x 375 large.
-send click $((splash[0] + 352)) $((splash[1] + 156))
-wait_shown Options
+click_until "shown Options" Tallyrun 352 156 || fail "the Options button does not open the options dialog"
 check measured "options dialog centred on the start screen" wait_for 10 centred_on Options Tallyrun
-options=($(window content Options))
-# The first key button of the options: 1020, 885 twips into the dialog.
-send click $((options[0] + 68)) $((options[1] + 59))
-wait_shown 'Choose Key'
+# The first key button (Start / Stop Clock) lies 68, 59 pixels into the options dialog.
+click_until "shown 'Choose Key'" Options 68 59 || fail "a key button does not open the key-capture dialog"
 check measured "key-capture dialog centred on the options dialog" wait_for 10 centred_on 'Choose Key' Options
 shot dialogs
 press_until "gone 'Choose Key'" Escape || fail "Esc does not close the key-capture dialog"
