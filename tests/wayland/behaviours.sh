@@ -32,10 +32,12 @@ command -v weston-debug >/dev/null || skip "weston-debug is not installed"
 qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
 [ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || skip "Qt's Wayland platform (qt6-wayland) is not installed"
 xwayland=()
-if command -v Xwayland >/dev/null; then
+# XWayland's sockets live in /tmp/.X11-unix, which a machine that never ran X may lack.
+[ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix 2>/dev/null || true
+if command -v Xwayland >/dev/null && [ -w /tmp/.X11-unix ]; then
   xwayland=(--xwayland)
 elif [ "$mode" = default ]; then
-  skip "XWayland is not installed"
+  skip "XWayland is not installed, or /tmp/.X11-unix cannot take its socket"
 fi
 
 work=$(mktemp -d)
@@ -254,6 +256,6 @@ if [ "$mode" = default ]; then
 fi
 
 echo "behaviours.sh: $mode (screenshots in $outdir):"
-printf '  %s\n' "${report[@]}"
+printf '  %s\n' "${report[@]}" | tee "$outdir/behaviours.txt"
 [ "$failures" -eq 0 ] || exit 1
 echo "behaviours.sh: $mode: passed"
