@@ -53,7 +53,9 @@ trap cleanup EXIT
 failures=0
 report=()
 fail() {
-  echo "behaviours.sh: $*" >&2
+  echo "behaviours.sh: $*; the windows then:" >&2
+  scene | grep -A1 'top-level window\|cursor' | grep -v '^--' | sed 's/^/  /' >&2
+  shot failure
   [ -f "$work/weston.log" ] && sed 's/^/  weston: /' "$work/weston.log" | tail -n 20 >&2
   [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
   exit 1
@@ -166,7 +168,9 @@ click_until() { # CONDITION TITLE X Y
   local w
   for _ in 1 2 3; do
     w=($(window content "$2"))
-    [ ${#w[@]} -eq 4 ] && send click $((w[0] + $3)) $((w[1] + $4))
+    # The pointer comes from beside the place, as a hand moves it there.
+    [ ${#w[@]} -eq 4 ] && send move $((w[0] + $3 + 5)) $((w[1] + $4 + 5)) &&
+      send click $((w[0] + $3)) $((w[1] + $4))
     wait_for 5 eval "$1" && return 0
   done
   return 1
@@ -244,6 +248,15 @@ in_window_on_second() { local b=($(window view 'Tallyrun - .*')); in_window && [
 check measured "F11 there: board in a window on display 1" wait_for 10 in_window_on_second
 keys F11
 check $fullscreen_kind "F11 again: full screen on display 1" wait_for 10 on_output "1600 0 3200 1200"
+stop_program
+
+# --- a third run: in a window on the second display, then F11 ----------------------------------
+start_program "$second" --screen 1
+to_board
+check measured "--screen 1: board in a window on display 1" wait_for 10 in_window_on_second
+shot screen-1-window
+keys F11
+check measured "--screen 1, F11: full screen on display 1" wait_for 10 on_output "1600 0 3200 1200"
 stop_program
 
 # --- an X display that does not answer (left over from an ended X session) -----------------------
