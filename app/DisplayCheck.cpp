@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "PlatformChoice.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,18 +10,8 @@
 namespace app {
 
 QString missingDisplay(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QString platform;
-    QString displayName;
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        // Qt takes its options with one dash or two.
-        QString name = arguments[i];
-        if (name.startsWith(QStringLiteral("--"))) name.remove(0, 1);
-        if (name == u"-platform")
-            platform = arguments[++i];
-        else if (name == u"-display")
-            displayName = arguments[++i];
-    }
-    if (platform.isEmpty()) platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    QString platform = chosenPlatform(arguments, environment);
+    const QString displayName = qtOption(arguments, u"display");
     if (platform.isEmpty()) platform = QStringLiteral("xcb;wayland");
 
     const auto waylandSocket = [&] {

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/ControlLibrary.h"
 #include "app/DisplayCheck.h"
+#include "app/PlatformChoice.h"
 #include "app/Signals.h"
 #include "app/StartupReport.h"
 #include "board/Game.h"
@@ -171,6 +172,10 @@ int main(int argc, char* argv[]) {
     if (const app::CommandLine early = app::readEarly(arguments);
         early.action == app::CommandLine::Action::Exit)
         return finish(early);
+    // On a Wayland desktop the program runs as an X client unless the user chose a platform.
+    if (const QString platform = app::defaultPlatform(arguments, QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
     if (const QString missing = app::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
         !missing.isEmpty()) {
         std::fprintf(stderr, "tallyrun: %s\n", missing.toLocal8Bit().constData());

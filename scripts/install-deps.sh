@@ -32,6 +32,9 @@ packages=(
   chromium
   # the control page's pairing code, and a reader (with a window grabber) that checks it in the tests
   libqrencode-dev zbar-tools x11-apps
+  # Wayland: Qt's Wayland platform; a compositor with XWayland for the Wayland tests, and the
+  # headers of its modules for the test's own seat (tests/wayland)
+  qt6-wayland weston xwayland libweston-10-dev
 )
 
 missing=()

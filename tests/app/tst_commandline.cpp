@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/PlatformChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,16 @@
 #include <QTest>
 
 using app::CommandLine;
+
+namespace {
+// An environment of NAME=value entries alone.
+QProcessEnvironment environmentOf(const QStringList& entries) {
+    QProcessEnvironment env;
+    for (const QString& entry : entries)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    return env;
+}
+} // namespace
 
 class tst_CommandLine : public QObject {
     Q_OBJECT
@@ -27,6 +38,8 @@ private slots:
     void qtOptionsStillWork();
     void missingDisplay_data();
     void missingDisplay();
+    void defaultPlatform_data();
+    void defaultPlatform();
 
 private:
     QString programPath() const {
@@ -266,11 +279,47 @@ void tst_CommandLine::missingDisplay() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
     QFETCH(bool, missing);
-    QProcessEnvironment env;
-    for (const QString& entry : environment)
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    const QProcessEnvironment env = environmentOf(environment);
     const QString why = app::missingDisplay(QStringList{QStringLiteral("tallyrun")} + arguments, env);
     QCOMPARE(!why.isEmpty(), missing);
+}
+
+// The platform a run starts on when the user names none: X through XWayland on a Wayland desktop
+// that offers X; otherwise Qt's own choice (empty).
+void tst_CommandLine::defaultPlatform_data() {
+    QTest::addColumn<QStringList>("arguments"); // after the program name
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("platform");
+
+    const QString x = QStringLiteral("xcb;wayland");
+    const QStringList both{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"};
+    QTest::newRow("nothing set") << QStringList{} << QStringList{} << "";
+    QTest::newRow("X alone") << QStringList{} << QStringList{"DISPLAY=:0"} << "";
+    QTest::newRow("Wayland alone") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << "";
+    QTest::newRow("Wayland and X") << QStringList{} << both << x;
+    QTest::newRow("Wayland session and X")
+        << QStringList{} << both + QStringList{"XDG_SESSION_TYPE=wayland"} << x;
+    QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY="}
+                                   << "";
+    QTest::newRow("empty WAYLAND_DISPLAY")
+        << QStringList{} << QStringList{"WAYLAND_DISPLAY=", "DISPLAY=:0"} << "";
+    QTest::newRow("-platform wayland") << QStringList{"-platform", "wayland"} << both << "";
+    QTest::newRow("--platform wayland") << QStringList{"--platform", "wayland"} << both << "";
+    QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << both << "";
+    QTest::newRow("QT_QPA_PLATFORM=wayland")
+        << QStringList{} << both + QStringList{"QT_QPA_PLATFORM=wayland"} << "";
+    QTest::newRow("empty QT_QPA_PLATFORM") << QStringList{} << both + QStringList{"QT_QPA_PLATFORM="} << x;
+    QTest::newRow("-platform without a value") << QStringList{"-platform"} << both << x;
+    QTest::newRow("other options") << QStringList{"--screen", "1", "-style", "fusion"} << both << x;
+}
+
+void tst_CommandLine::defaultPlatform() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, platform);
+    QCOMPARE(
+        app::defaultPlatform(QStringList{QStringLiteral("tallyrun")} + arguments, environmentOf(environment)),
+        platform);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

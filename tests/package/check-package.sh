@@ -60,6 +60,17 @@ for plugin in platforms/libqxcb.so multimedia/libgstreamermediaplugin.so; do
   if [ -n "$owner" ] && echo "$dep_names" | grep -qx "$owner"; then pass "$plugin comes with $owner"
   else fail "$plugin (from '${owner:-no package}') is not in Depends"; fi
 done
+# Native Wayland (chosen by the user, or a Wayland desktop without X) takes Qt's Wayland platform,
+# which the package recommends; its plugin comes with that package.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+rec_names=$(echo "$recommends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sed '/^$/d')
+echo "$rec_names" | grep -qx qt6-wayland && pass "recommends qt6-wayland" || fail "does not recommend qt6-wayland"
+owner=$(dpkg -S "$qt_plugins/platforms/libqwayland-generic.so" 2>/dev/null | cut -d: -f1 | head -1)
+[ -z "$owner" ] || [ "$owner" = qt6-wayland ] || fail "the Wayland platform comes with $owner, not qt6-wayland"
+for p in $rec_names; do
+  dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1 || fail "unknown package in Recommends: $p"
+done
 # No configuration files of the package's own, and maintainer scripts that create nothing, so
 # removing the package removes every file it brought.
 dpkg-deb -e "$deb" "$work/control"
