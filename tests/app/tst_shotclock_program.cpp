@@ -14,6 +14,7 @@
 #include "settings/modGrabKeys.h"
 #include "support/BoardReader.h"
 #include "support/OwnGameBoard.h"
+#include "support/RealProgram.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -45,9 +46,7 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QString xdotool(const QStringList& arguments) {
-    return run(QStringLiteral("xdotool"), arguments);
-}
+using support::xdotool;
 
 // The window of the program with exactly this title.
 QString windowNamed(qint64 pid, const QString& title) {
@@ -115,11 +114,7 @@ void TestShotClockProgram::initTestCase() {
                    .arg(ShotPeriod)
                    .toUtf8());
     conf.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
+    m_program.setProcessEnvironment(support::privateEnvironment(m_home.path()));
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
 
     m_shared.BoardSettings = settings::defaultSettings();

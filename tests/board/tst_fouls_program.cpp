@@ -12,6 +12,7 @@
 #include "settings/modGrabKeys.h"
 #include "support/BoardReader.h"
 #include "support/OwnGameBoard.h"
+#include "support/RealProgram.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,16 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
+using support::xdotool;
 
 class TestFoulsProgram : public QObject {
     Q_OBJECT
@@ -46,7 +38,6 @@ private:
     /// Starts the program with the given settings file and takes it to its board; the reference board
     /// gets `fouls`, the settings the file holds.
     void start(const QByteArray& settingsFile, const settings::FoulSettingsRecord& fouls);
-    QString boardWindow();
     /// The start screen over the board (Esc), clicked away again.
     void throughStartScreen();
     void press(const QString& keys);
@@ -78,16 +69,12 @@ void TestFoulsProgram::start(const QByteArray& settingsFile, const settings::Fou
     QVERIFY(conf.open(QIODevice::WriteOnly));
     conf.write(settingsFile);
     conf.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
+    m_program.setProcessEnvironment(support::privateEnvironment(m_home.path()));
     // Standard error is kept for the test to read; standard output goes through.
     m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_program.start(QStringLiteral(TALLYRUN_EXE), {});
     QVERIFY(m_program.waitForStarted());
-    m_window = boardWindow();
+    m_window = support::boardWindowOf(m_program);
     QVERIFY2(!m_window.isEmpty(), "the board did not open");
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
 
@@ -98,25 +85,6 @@ void TestFoulsProgram::start(const QByteArray& settingsFile, const settings::Fou
     m_reference = std::make_unique<OwnGameBoard>(m_shared);
     m_reference->setAttribute(Qt::WA_DontShowOnScreen);
     m_reference->show();
-}
-
-// The program's board window, found by its caption; the start screen on the way is clicked through.
-QString TestFoulsProgram::boardWindow() {
-    const QString pid = QString::number(m_program.processId());
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        const QStringList windows =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& w : windows)
-            if (xdotool({QStringLiteral("getwindowname"), w}).startsWith(QStringLiteral("Tallyrun - ")))
-                return w;
-        for (const QString& w : windows)
-            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), w, QStringLiteral("3"),
-                     QStringLiteral("100"), QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(100);
-    }
-    return {};
 }
 
 void TestFoulsProgram::throughStartScreen() {

@@ -15,6 +15,7 @@
 #include "settings/modGrabKeys.h"
 #include "support/BoardReader.h"
 #include "support/OwnGameBoard.h"
+#include "support/RealProgram.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -47,14 +48,9 @@ struct Reading {
     }
 };
 
-QString xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
+
+using support::xdotool;
 
 class TestKill : public QObject {
     Q_OBJECT
@@ -66,7 +62,6 @@ private slots:
 
 private:
     void start();
-    QString boardWindow();
     void press(const QString& keys);
     Reading read(const QString& window);
     Reading readSettled(const QString& window);
@@ -98,44 +93,13 @@ void TestKill::cleanup() {
 }
 
 void TestKill::start() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
+    m_program.setProcessEnvironment(support::privateEnvironment(m_home.path()));
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     m_program.start(QStringLiteral(TALLYRUN_EXE), {});
     QVERIFY(m_program.waitForStarted());
-    m_window = boardWindow();
+    m_window = support::boardWindowOf(m_program, 30'000);
     QVERIFY2(!m_window.isEmpty(), "the board did not open");
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
-}
-
-// The program's board window, found by its caption; the start screen on the way is clicked through,
-// as an operator does.
-QString TestKill::boardWindow() {
-    const QString pid = QString::number(m_program.processId());
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        const QStringList windows =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& w : windows)
-            if (xdotool({QStringLiteral("getwindowname"), w}).startsWith(QStringLiteral("Tallyrun - ")))
-                return w;
-        for (const QString& w : windows) {
-            const QString shell =
-                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), w});
-            const int width = shell.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt();
-            const int height = shell.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt();
-            // Near the left edge, clear of the start screen's buttons and text box.
-            if (width > 1 && height > 1)
-                xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), w, QStringLiteral("3"),
-                         QString::number(height / 2), QStringLiteral("click"), QStringLiteral("1")});
-        }
-        QTest::qWait(100);
-    }
-    return {};
 }
 
 void TestKill::press(const QString& keys) {
