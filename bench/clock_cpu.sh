@@ -99,7 +99,9 @@ run_row() { # label width height keys...
       display=:$((90 + RANDOM % 400))
     done
     export DISPLAY=$display
-    Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets when its last client (the xdotool that checks it)
+    # leaves, and refuses the program that connects in that moment.
+    Xvfb "$display" -screen 0 2048x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
     kill "$xvfb_pid" 2>/dev/null || true
