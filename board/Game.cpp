@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
+#include <array>
 #include <tuple>
+#include <utility>
 
 namespace board {
 
@@ -24,24 +26,29 @@ bool isSameKey(qint16 keyCode, qint16 binding) {
     return upper(keyCode) == upper(binding);
 }
 
-// The side an arrow names for an indicator; Up (both) only where both sides may light.
+} // namespace
+
+namespace {
+// Each side and the arrow that picks it after the bonus or possession key.
+constexpr std::array<std::pair<IndicatorSides, qint16>, 4> SideArrows{{
+    {IndicatorSides::Home, ArrowKey::Left},
+    {IndicatorSides::Visitor, ArrowKey::Right},
+    {IndicatorSides::Both, ArrowKey::Up},
+    {IndicatorSides::None, ArrowKey::Down},
+}};
+} // namespace
+
 std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed) {
-    switch (keyCode) {
-    case ArrowKey::Left:
-        return IndicatorSides::Home;
-    case ArrowKey::Right:
-        return IndicatorSides::Visitor;
-    case ArrowKey::Down:
-        return IndicatorSides::None;
-    case ArrowKey::Up:
-        if (bothAllowed) return IndicatorSides::Both;
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    for (const auto& [side, arrow] : SideArrows)
+        if (arrow == keyCode && (side != IndicatorSides::Both || bothAllowed)) return side;
+    return std::nullopt;
 }
 
-} // namespace
+qint16 arrowFor(IndicatorSides side) {
+    for (const auto& [s, arrow] : SideArrows)
+        if (s == side) return arrow;
+    return ArrowKey::Down;
+}
 
 Game::Game(const settings::BoardSettingsRecord& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_clockTimer(new QTimer(this)) {

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QTimer;
 
 namespace settings {
@@ -170,6 +172,12 @@ private:
     /// Whether the shot clock was on when its settings were last applied.
     bool m_shotClockWasOn = false;
 };
+
+/// The side an arrow picks after the bonus or possession key: left home, right visitor, down none,
+/// up both (only where both sides may light); nullopt for any other key.
+std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed);
+/// The arrow that picks `side`.
+qint16 arrowFor(IndicatorSides side);
 
 } // namespace board
 

@@ -65,21 +65,6 @@ template <typename Table> auto lookUp(const Table& table, const QString& name) {
     return found;
 }
 
-// The arrow the keyboard gives after the bonus or possession key to pick `side`.
-qint16 arrowFor(IndicatorSides side) {
-    switch (side) {
-    case IndicatorSides::Home:
-        return board::ArrowKey::Left;
-    case IndicatorSides::Visitor:
-        return board::ArrowKey::Right;
-    case IndicatorSides::Both:
-        return board::ArrowKey::Up;
-    case IndicatorSides::None:
-        break;
-    }
-    return board::ArrowKey::Down;
-}
-
 } // namespace
 
 std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body) {
@@ -132,18 +117,18 @@ void carryOut(board::Game& game, const ControlCommand& command) {
         return game.keyPress(keys.BuzzerKey);
     case Action::Bonus:
         game.keyPress(keys.BonusKey);
-        return game.keyUp(arrowFor(command.side));
+        return game.keyUp(board::arrowFor(command.side));
     case Action::Possession:
         game.keyPress(keys.PossKey);
-        return game.keyUp(arrowFor(command.side));
+        return game.keyUp(board::arrowFor(command.side));
     case Action::Foul:
         if (!keys.Fouls.FoulsOn) return;
         game.keyPress(keys.Fouls.FoulKey);
-        return game.keyUp(arrowFor(command.side));
+        return game.keyUp(board::arrowFor(command.side));
     case Action::Timeout:
         if (!keys.Fouls.TimeoutsOn) return;
         game.keyPress(keys.Fouls.TimeoutKey);
-        return game.keyUp(arrowFor(command.side));
+        return game.keyUp(board::arrowFor(command.side));
     case Action::ShotClockFull:
         if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.ResetFullKey);
         return;

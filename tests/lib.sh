@@ -26,15 +26,31 @@ to_board() { # PID [SECONDS]
   done
 }
 
-# The board window of the program PID (not its shot clock's window).
+# The board window of the program PID (not its shot clock's window, nor its pairing window).
 board_of() { # PID
-  local w
+  local w name
   for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - ' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tallyrun - Shot Clock" ] || { echo "$w"; return; }
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    [ "$name" = "Tallyrun - Shot Clock" ] || [ "$name" = "Tallyrun - Control" ] || { echo "$w"; return; }
   done
 }
 
-# The shot clock's window of the program PID, once it shows.
-shot_clock_of() { # PID
-  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - Shot Clock$' 2>/dev/null | head -n 1
+# The pairing window ("Tallyrun - Control") of the program PID, once it shows.
+pairing_of() { # PID
+  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - Control$' 2>/dev/null | head -n 1
+}
+
+# The control address in the pairing window's QR code, as a phone's camera reads it, waiting up to
+# 60 s for the window. Uses the window's own picture: Xvfb's picture of the whole screen leaves a
+# second window of a program black.
+scan_control_address() { # PID
+  local pairing out found=1
+  has_pairing() { [ -n "$(pairing_of "$1")" ]; }
+  read_code() { xwd -id "$1" -silent >"$2.xwd" && zbarimg --raw -q "$2.xwd" 2>/dev/null | head -n 1 >"$2" && [ -s "$2" ]; }
+  wait_for 60 has_pairing "$1" || return 1
+  pairing=$(pairing_of "$1")
+  out=$(mktemp)
+  wait_for 60 read_code "$pairing" "$out" && found=0 && cat "$out"
+  rm -f "$out" "$out.xwd"
+  return $found
 }

@@ -39,12 +39,7 @@ port=$((20000 + RANDOM % 20000))
 "$program" --control --serve "127.0.0.1:$port" >/dev/null 2>"$work/err" &
 pid=$!
 to_board "$pid" || { echo "no board: $(cat "$work/err")" >&2; exit 1; }
-paired() { xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - Control$' >/dev/null 2>&1; }
-wait_for 60 paired
-pairing=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - Control$' | head -n 1)
-scanned() { xwd -id "$pairing" -silent >"$work/w.xwd" && zbarimg --raw -q "$work/w.xwd" >"$work/address" 2>/dev/null; }
-wait_for 60 scanned
-address=$(head -n 1 "$work/address")
+address=$(scan_control_address "$pid") || { echo "no code to scan: $(cat "$work/err")" >&2; exit 1; }
 
 python3 "$here/../../tests/control/control_page.py" "$address" --taps 20
 # The clock is started from the keyboard.

@@ -86,9 +86,12 @@ class Browser:
         return json.loads(message)
 
     def open(self, url):
+        """A new tab on `url`, once the page follows the board's event stream."""
         target = self.call("Target.createTarget", {"url": url})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        return Page(self, session)
+        page = Page(self, session)
+        wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
+        return page
 
 
 class Page:
@@ -104,16 +107,22 @@ class Page:
     def text(self, element_id):
         return self.evaluate(f"(document.getElementById({json.dumps(element_id)}) || {{}}).textContent")
 
-    def tap(self, selector):
+    def centre(self, selector):
         box = self.evaluate(
             f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
             f" return [r.x + r.width / 2, r.y + r.height / 2]; }})()")
         if not box:
             raise RuntimeError(f"no button {selector}")
-        x, y = box
-        for kind in ("mousePressed", "mouseReleased"):
-            self.browser.call("Input.dispatchMouseEvent",
-                              {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1}, self.session)
+        return box
+
+    def mouse(self, kind, at):
+        self.browser.call("Input.dispatchMouseEvent",
+                          {"type": kind, "x": at[0], "y": at[1], "button": "left", "clickCount": 1}, self.session)
+
+    def tap(self, selector):
+        at = self.centre(selector)
+        self.mouse("mousePressed", at)
+        self.mouse("mouseReleased", at)
 
 
 def wait_for(what, condition, seconds=30):
@@ -148,7 +157,6 @@ def check(condition, what):
 
 def run_checks(browser, address, feed):
     page = browser.open(address)
-    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
     check("token" not in (page.evaluate("location.href") or ""), "the token stays in the address bar")
     start = feed.state()
 
@@ -190,7 +198,6 @@ def run_checks(browser, address, feed):
 
     # A page opened without the token changes nothing and says why.
     stranger = browser.open(address.split("#")[0])
-    wait_for("the stranger's page", lambda: stranger.evaluate("document.getElementById('game').dataset.version"))
     settled = feed.state()
     stranger.tap('[data-command="period"]')
     stranger.tap('[data-key="7"]')
@@ -204,22 +211,14 @@ def run_checks(browser, address, feed):
 
 def measure(browser, address, feed, taps):
     page = browser.open(address)
-    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
     times = []
     for i in range(taps):
         side = "home" if i % 2 == 0 else "visitor"
         version = feed.state()["version"]
-        selector = f'[data-command="possession"][data-side="{side}"]'
-        box = page.evaluate(
-            f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
-            f" return [r.x + r.width / 2, r.y + r.height / 2]; }})()")
-        browser.call("Input.dispatchMouseEvent",
-                     {"type": "mousePressed", "x": box[0], "y": box[1], "button": "left", "clickCount": 1},
-                     page.session)
+        at = page.centre(f'[data-command="possession"][data-side="{side}"]')
+        page.mouse("mousePressed", at)
         t0 = time.monotonic()
-        browser.call("Input.dispatchMouseEvent",
-                     {"type": "mouseReleased", "x": box[0], "y": box[1], "button": "left", "clickCount": 1},
-                     page.session)
+        page.mouse("mouseReleased", at)
         wait_for("the possession", lambda: feed.state()["version"] != version)
         times.append((time.monotonic() - t0) * 1000)
     print(f"tap to board: median {statistics.median(times):.1f} ms, max {max(times):.1f} ms over {taps} taps")
@@ -228,7 +227,6 @@ def measure(browser, address, feed, taps):
 def run_feature_checks(browser, address, feed):
     """Team fouls, timeouts and the shot clock, switched on: shown on the page and run from it."""
     page = browser.open(address)
-    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
     check(not page.evaluate("document.getElementById('extra').hidden"), "no buttons for the features")
     page.tap('[data-command="foul"][data-side="home"]')
     wait_for("a foul for home", lambda: feed.state()["home"]["fouls"] == 1)
@@ -244,7 +242,6 @@ def run_feature_checks(browser, address, feed):
 
 def hold(browser, address, seconds):
     page = browser.open(address)
-    wait_for("the page's event stream", lambda: page.evaluate("document.getElementById('game').dataset.version"))
     print("control_page: open", flush=True)
     time.sleep(seconds)
 

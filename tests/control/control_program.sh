@@ -32,17 +32,9 @@ fi
 pid=$!
 to_board "$pid" || fail "no board: $(cat "$work/err")"
 
-# The pairing window, and the address in its code as a phone's camera would read it. (The window's
-# own picture: Xvfb's picture of the whole screen leaves a second window of a program black.)
-paired() { xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - Control$' >/dev/null 2>&1; }
-wait_for 60 paired || fail "no pairing window: $(cat "$work/err")"
-pairing=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tallyrun - Control$' | head -n 1)
+# The address in the pairing window's code, as a phone's camera reads it; the board keeps the keys.
+address=$(scan_control_address "$pid") || fail "no pairing window with a code to scan: $(cat "$work/err")"
 [ "$(xdotool getactivewindow)" = "$(board_of "$pid")" ] || fail "the pairing window took the keys from the board"
-scanned() {
-  xwd -id "$pairing" -silent >"$work/window.xwd" && zbarimg --raw -q "$work/window.xwd" >"$work/address" 2>/dev/null
-}
-wait_for 60 scanned || fail "no code to scan on the screen"
-address=$(head -n 1 "$work/address")
 case $address in
 "http://127.0.0.1:$port/control.html#token="?*) ;;
 *) fail "the code holds '$address'" ;;
