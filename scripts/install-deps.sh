@@ -12,12 +12,13 @@
 #   all       every group (the default)
 set -euo pipefail
 
-# What building and running need. tests/scripts/check-run-deps.py fails when the program loads a
+# What building and running need. The test run_deps (tests/scripts/) fails when the program loads a
 # file from a package that this group does not install.
 run=(
   # toolchain
   build-essential cmake ninja-build pkg-config
-  # Qt 6: widgets, network, multimedia; the X11 (xcb) and offscreen platforms come with libqt6gui6
+  # Qt 6: widgets, network, multimedia; the X11 (xcb) and offscreen platforms come with libqt6gui6,
+  # and Qt Multimedia plays the buzzer through PulseAudio itself, without GStreamer's elements
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libgl-dev
   # the live feed's HTTP server
@@ -26,7 +27,6 @@ run=(
   libqrencode-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # Qt's Wayland platform, for a desktop without X or a chosen -platform wayland
   qt6-wayland
 )
