@@ -29,6 +29,8 @@ run=(
   fonts-liberation2 fontconfig
   # Qt's Wayland platform, for a desktop without X or a chosen -platform wayland
   qt6-wayland
+  # the pointer on X: Qt's X11 platform loads libXcursor for the desktop's cursor theme
+  libxcursor1
 )
 
 # What the tests and benchmarks add.

@@ -35,7 +35,7 @@ fetched = []
 process = subprocess.Popen(
     ["chroot", root, "/bin/bash", "-c", "cd /work/tallyrun && exec " + command],
     env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
-with open(log_path, "w") as log:
+with open(log_path, "w", buffering=1) as log:
     for line in process.stdout:
         now = time.monotonic() - start
         log.write(f"{now:8.1f} {line}")

@@ -122,7 +122,8 @@ def main():
     for package in sorted(used):
         if package not in pulled_in:
             failures.append(f"{package}: the program loads {used[package][0]}, but the run group does not install it")
-    print(f"{len(files)} files loaded from {len(used)} packages; the run group installs {len(pulled_in)} packages")
+    print(f"{len(files)} files loaded from {len(used)} packages: {' '.join(sorted(used))}")
+    print(f"the run group installs {len(pulled_in)} packages")
     for failure in failures:
         print("FAIL " + failure)
     return 1 if failures else 0
