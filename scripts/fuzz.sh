@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(entry settings keys dispatch)
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 cmake --preset fuzz
 cmake --build --preset fuzz --target fuzzers
 

@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Tallyrun needs.
-# This is the one install list of the project: add a dependency here and nowhere else.
+# The one install list of the project: every Debian package that building, running, testing and
+# packaging Tallyrun needs, in groups. Add a dependency here and nowhere else, to its group.
+#
+#   bash scripts/install-deps.sh [GROUP...]          installs what is missing from the groups
+#   bash scripts/install-deps.sh --list [GROUP...]   prints their packages, one a line
+#
+# GROUP is one of
+#   run       what building and starting the program needs (scripts/run.sh)
+#   test      what the tests, the benchmarks and the fuzz targets add (scripts/test.sh installs all)
+#   package   what building and checking the Debian package adds
+#   all       every group (the default)
 set -euo pipefail
 
-packages=(
+# What building and running need. The test run_deps (tests/scripts/) fails when the program loads a
+# file from a package that this group does not install.
+run=(
   # toolchain
   build-essential cmake ninja-build pkg-config
-  # Qt 6: widgets, multimedia, test, platform plugins (xcb, offscreen)
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6test6
+  # Qt 6: widgets, network, multimedia; the X11 (xcb) and offscreen platforms come with libqt6gui6,
+  # and Qt Multimedia plays the buzzer through PulseAudio itself, without GStreamer's elements
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libgl-dev
-  # tests and benchmarks; the formatting check
-  libgtest-dev libbenchmark-dev clang-format
   # the live feed's HTTP server
   libmicrohttpd-dev
+  # the control page's pairing code
+  libqrencode-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
+  # Qt's Wayland platform, for a desktop without X or a chosen -platform wayland
+  qt6-wayland
+  # the pointer on X: Qt's X11 platform loads libXcursor for the desktop's cursor theme
+  libxcursor1
+)
+
+# What the tests and benchmarks add.
+test=(
+  # tests and benchmarks; the formatting check
+  libgtest-dev libbenchmark-dev libqt6test6 clang-format
   # a real X server and a sound server for the tests that need them
   xvfb xauth openbox pulseaudio pulseaudio-utils
   # typed keys and clicks on real windows (bench/clock_cpu.sh, tests/start/startup.sh), CPU counters
@@ -23,19 +45,47 @@ packages=(
   curl iproute2
   # load on every core while the whole suite runs, to find timing checks that depend on the scheduler
   stress-ng
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
-  # the Debian package: building it and checking it, and looking at the program's windows
-  dpkg-dev file lintian desktop-file-utils appstream x11-utils
-  # a real browser for the overlay page test
-  chromium
-  # the control page's pairing code, and a reader (with a window grabber) that checks it in the tests
-  libqrencode-dev zbar-tools x11-apps
-  # Wayland: Qt's Wayland platform; a compositor with XWayland for the Wayland tests, and the
-  # headers of its modules for the test's own seat (tests/wayland)
-  qt6-wayland weston xwayland libweston-10-dev
+  # looking at the program's windows
+  x11-utils
+  # a real browser for the overlay page test, and the control page's driver of it
+  chromium python3
+  # a reader of the pairing code (with a window grabber) that checks it in the tests
+  zbar-tools x11-apps
+  # a compositor with XWayland for the Wayland tests, and the headers of its modules for the
+  # test's own seat (tests/wayland)
+  weston xwayland libweston-10-dev
 )
+
+# What packaging adds: building the Debian package and checking it.
+package=(
+  dpkg-dev file lintian desktop-file-utils appstream
+)
+
+list=0
+if [ "${1:-}" = "--list" ]; then
+  list=1
+  shift
+fi
+[ $# -gt 0 ] || set -- all
+packages=()
+for group in "$@"; do
+  case "$group" in
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    all) packages+=("${run[@]}" "${test[@]}" "${package[@]}") ;;
+    *)
+      echo "install-deps.sh: no group \"$group\" (run, test, package or all)" >&2
+      exit 2
+      ;;
+  esac
+done
+if [ $list -eq 1 ]; then
+  printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tallyrun and runs every automated test. Installs missing Debian packages first.
+# Builds Tallyrun and runs every automated test. Installs the missing Debian packages of every group
+# of scripts/install-deps.sh first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 cmake --preset default
 cmake --build --preset default
 
