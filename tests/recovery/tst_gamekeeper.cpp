@@ -2,7 +2,7 @@
 // back after a run that did not end normally, ignored when finished or unreadable.
 
 #include "SmallFileSystem.h"
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "recovery/GameKeeper.h"
 #include "recovery/StateSlots.h"
