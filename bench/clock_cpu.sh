@@ -187,8 +187,8 @@ beside_empty() {
   xdotool windowfocus --sync "$board" key s
   QT_QPA_PLATFORM=xcb "$empty" >"$work/empty.log" 2>&1 &
   others+=("$!")
-  wait_for 20 test -n "$(xdotool search --all --onlyvisible --pid "${others[1]}" 2>/dev/null | head -n 1)" ||
-    { echo "clock_cpu.sh: no empty window" >&2; exit 1; }
+  shown() { xdotool search --all --onlyvisible --pid "$1" --name '^Empty window$' >/dev/null 2>&1; }
+  wait_for 20 shown "${others[1]}" || { echo "clock_cpu.sh: no empty window" >&2; exit 1; }
   sleep "$settle"
   echo "CPU seconds per ${span} s, side by side on one X server ($([ "$use_perf" = 1 ] && echo "perf stat task-clock" || echo "/proc/PID/stat"))"
   echo "| round | kept game | no kept game | empty window | kept / empty |"
