@@ -20,12 +20,23 @@
 # (no perf, or perf_event_paranoid forbids it) the script falls back to the utime + stime
 # difference of /proc/PID/stat, whose resolution is one clock tick (usually 10 ms), and says so.
 # A start screen in front of the board, if there is one, is clicked away first.
+#
+#   bench/clock_cpu.sh --beside-empty [PROGRAM] [SECONDS] [ROUNDS]
+#
+# instead runs three processes side by side on one X server, each window 640 x 480, and measures
+# them over the same spans (ROUNDS, default 3): the program with its game kept in the state file,
+# the program without a kept game (no usable data folder), both with the clock started at 10:00,
+# and an empty Qt window with a 40 ms timer (bench_empty_window, built beside the program by the
+# "benchmarks" target); then the first against the last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/lib.sh
 
+beside_empty=0
+if [ "${1:-}" = --beside-empty ]; then beside_empty=1; shift; fi
 program=$(realpath "${1:-build/bin/tallyrun}")
 span=${2:-30}
+rounds=${3:-3}
 settle=2 # seconds between the start of the clock and the start of the measurement
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "clock_cpu.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -35,10 +46,14 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+others=() # further programs on the same X server (--beside-empty)
 stop_all() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  local pid
+  for pid in "$app_pid" "${others[@]}" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  done
   app_pid=""
+  others=()
   xvfb_pid=""
 }
 trap 'stop_all; rm -rf "$work"' EXIT
@@ -73,7 +88,7 @@ measure() {
     done
   fi
 }
-wait_jobs() { local p; for p in $(jobs -p); do [ "$p" = "$app_pid" ] || [ "$p" = "$xvfb_pid" ] || wait "$p"; done; }
+wait_jobs() { local p; for p in $(jobs -p); do [ "$p" = "$app_pid" ] || [ "$p" = "$xvfb_pid" ] || [[ " ${others[*]} " == *" $p "* ]] || wait "$p"; done; }
 # utime + stime of a process (all its threads), in clock ticks; the name field may hold spaces.
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
@@ -87,9 +102,8 @@ window_size_is() { # window width height
 # folder first) and its window sized beside the board.
 shot_clock=0
 
-run_row() { # label width height keys...
-  local label=$1 width=$2 height=$3
-  shift 3
+# Starts an X server of our own on a free display and exports DISPLAY.
+start_xvfb() {
   # A display of our own: another program on the machine may take the same free number at the same
   # moment, and then our server ends at once while theirs answers; try another number then.
   local display attempt
@@ -109,7 +123,23 @@ run_row() { # label width height keys...
     xvfb_pid=""
   done
   [ -n "$xvfb_pid" ] || { echo "clock_cpu.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+}
 
+# The board of the program PID, once shown at width x height.
+sized_board() { # pid width height
+  to_board "$1" || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
+  local board
+  board=$(board_of "$1")
+  xdotool windowsize "$board" "$2" "$3"
+  wait_for 10 window_size_is "$board" "$2" "$3" ||
+    { echo "clock_cpu.sh: the board did not take $2 x $3" >&2; exit 1; }
+  echo "$board"
+}
+
+run_row() { # label width height keys...
+  local label=$1 width=$2 height=$3
+  shift 3
+  start_xvfb
   mkdir -p "$work/config.$label/Tallyrun"
   if [ "$shot_clock" = 1 ]; then
     # A period longer than the measured span, so that the shot clock runs all through it.
@@ -118,12 +148,8 @@ run_row() { # label width height keys...
   fi
   XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  to_board "$app_pid" || { echo "clock_cpu.sh: no board window" >&2; cat "$work/app.log" >&2; exit 1; }
   local board
-  board=$(board_of "$app_pid")
-  xdotool windowsize "$board" "$width" "$height"
-  wait_for 10 window_size_is "$board" "$width" "$height" ||
-    { echo "clock_cpu.sh: the board did not take $width x $height" >&2; exit 1; }
+  board=$(sized_board "$app_pid" "$width" "$height")
   if [ "$shot_clock" = 1 ]; then
     local shot
     wait_for 20 test -n "$(shot_clock_of "$app_pid")" || { echo "clock_cpu.sh: no shot clock window" >&2; exit 1; }
@@ -140,6 +166,45 @@ run_row() { # label width height keys...
   printf '| %s, %d x %d | %s s | %s s |\n' "$label" "$width" "$height" "${cpu[0]}" "${cpu[1]}"
   stop_all
 }
+
+# The program with and without its kept game and the empty window, side by side on one X server.
+beside_empty() {
+  local empty kept bare board round
+  empty=$(dirname "$program")/bench_empty_window
+  [ -x "$empty" ] || { echo "clock_cpu.sh: no $empty (build the target bench_empty_window)" >&2; exit 1; }
+  start_xvfb
+  mkdir -p "$work/config.kept" "$work/config.bare"
+  XDG_CONFIG_HOME="$work/config.kept" XDG_DATA_HOME="$work/data.kept" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  kept=$app_pid
+  board=$(sized_board "$kept" 640 480)
+  xdotool windowfocus --sync "$board" key s
+  # A relative HOME and no XDG_DATA_HOME: no folder for a kept game.
+  XDG_CONFIG_HOME="$work/config.bare" XDG_DATA_HOME= HOME=nowhere QT_QPA_PLATFORM=xcb "$program" >"$work/bare.log" 2>&1 &
+  bare=$!
+  others+=("$bare")
+  board=$(sized_board "$bare" 640 480)
+  xdotool windowfocus --sync "$board" key s
+  QT_QPA_PLATFORM=xcb "$empty" >"$work/empty.log" 2>&1 &
+  others+=("$!")
+  shown() { xdotool search --all --onlyvisible --pid "$1" --name '^Empty window$' >/dev/null 2>&1; }
+  wait_for 20 shown "${others[1]}" || { echo "clock_cpu.sh: no empty window" >&2; exit 1; }
+  sleep "$settle"
+  echo "CPU seconds per ${span} s, side by side on one X server ($([ "$use_perf" = 1 ] && echo "perf stat task-clock" || echo "/proc/PID/stat"))"
+  echo "| round | kept game | no kept game | empty window | kept / empty |"
+  echo "|---|---|---|---|---|"
+  local cpu
+  for ((round = 1; round <= rounds; round++)); do
+    mapfile -t cpu < <(measure "$kept" "$bare" "${others[1]}")
+    printf '| %d | %s s | %s s | %s s | %s |\n' "$round" "${cpu[0]}" "${cpu[1]}" "${cpu[2]}" \
+      "$(awk -v a="${cpu[0]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')"
+  done
+  stop_all
+}
+if [ "$beside_empty" = 1 ]; then
+  beside_empty
+  exit 0
+fi
 
 echo "CPU seconds per ${span} s ($([ "$use_perf" = 1 ] && echo "perf stat task-clock" || echo "/proc/PID/stat"))"
 echo "| | program | X server |"

@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <QDebug>
-
 namespace recovery {
 
 namespace {
@@ -26,19 +24,24 @@ bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
 
 GameKeeper::GameKeeper(board::Game& game, const QString& path)
     : QObject(&game), m_game(game), m_writer(path) {
-    const ReadResult read = readStateFile(path);
-    if (!read.error.isEmpty())
-        qWarning().noquote() << QStringLiteral(
-                                    "Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
-                                    .arg(path, read.error);
+    const std::optional<SavedGame> saved = readBack(path);
     m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
     connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
-    if (read.saved && !read.saved->finished) {
+    if (saved) {
         // Written again at once, now with the clock stopped.
-        m_lastPut = read.saved;
-        m_game.restoreGame(read.saved->game);
+        m_lastPut = saved;
+        m_game.restoreGame(saved->game);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &GameKeeper::finish);
+}
+
+std::optional<SavedGame> GameKeeper::readBack(const QString& path) {
+    const ReadResult read = readStateFile(path);
+    if (!read.error.isEmpty())
+        report(QStringLiteral("ignoring the saved game in %1 (%2); starting a fresh game")
+                   .arg(path, read.error));
+    if (!read.saved || read.saved->finished) return std::nullopt;
+    return read.saved;
 }
 
 GameKeeper::~GameKeeper() {
@@ -75,6 +78,12 @@ GameKeeper* keepGameSafe(board::Game& game) {
     // Without the claim the game is not kept (the claim has said why).
     std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath());
     if (!claim) return nullptr;
+    if (!claim->locked()) {
+        // No copy of the program keeps a game there (see StateFileClaim): its game comes back.
+        if (const std::optional<SavedGame> saved = GameKeeper::readBack(claim->path()))
+            game.restoreGame(saved->game);
+        return nullptr;
+    }
     auto* keeper = new GameKeeper(game, claim->path());
     // Held until the keeper has gone, after its last write.
     claim.release()->setParent(keeper);

@@ -12,8 +12,8 @@ class Game;
 
 namespace recovery {
 
-/// Keeps the game in the state file, so that a run that ends any other way than normally
-/// (killed, crashed, a power cut) gives the game back at the next start.
+/// Keeps the game in the state file, so that a run that ends any other way than normally (killed,
+/// crashed, a power cut) gives the game back at the next start.
 ///
 /// When attached it brings back an interrupted game from the file: scores, period, indicators, the
 /// clock's setting and time left, with the clock stopped. From then on it writes the game after
@@ -31,9 +31,13 @@ public:
     /// The end of the game: marks it finished in the file and waits until that is written. After
     /// keepForNextStart() it writes the game unfinished instead.
     void finish();
-    /// The program is ending, but not because the operator ends the game (a signal from a logout,
-    /// a shutdown or a closed terminal): the game stays in the file for the next start.
+    /// The program is ending, but not because the operator ends the game (a signal from a logout, a
+    /// shutdown or a closed terminal): the game stays in the file for the next start.
     void keepForNextStart();
+
+    /// The unfinished game in the state file at `path`, if there is one; why the file holds none is
+    /// reported.
+    static std::optional<SavedGame> readBack(const QString& path);
 
     StateFileWriter& writer() { return m_writer; }
     /// Number of games handed to the writer so far.
@@ -52,9 +56,10 @@ private:
     int m_handedOver = 0;
 };
 
-/// The one call from the program's start-up: keeps the game in the default state file, claimed
-/// for this copy of the program (see StateFileClaim). Without the claim the game is not kept and
-/// nullptr is returned.
+/// The one call from the program's start-up: keeps the game in the default state file, claimed for
+/// this copy of the program (see StateFileClaim). Without the claim the game is not kept and
+/// nullptr is returned; with a claim but no lock (a full or read-only disk) the kept game is
+/// brought back all the same, but not kept.
 GameKeeper* keepGameSafe(board::Game& game);
 
 } // namespace recovery

@@ -1,14 +1,18 @@
 #include "StateFile.h"
 
+#include "StateSlots.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +24,8 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Why nothing at `path` may be read or written, from its own entry (a link is not followed);
-// empty when it is a regular file or there is nothing there.
+// Why nothing at `path` may be read or written, from its own entry (a link is not followed); empty
+// when it is a regular file or there is nothing there.
 QString notARegularFile(const struct stat& entry) {
     if (S_ISLNK(entry.st_mode)) return QStringLiteral("it is a symbolic link");
     if (!S_ISREG(entry.st_mode)) return QStringLiteral("it is not a regular file");
@@ -36,18 +40,83 @@ std::optional<QString> entryProblem(const QByteArray& path) {
     return notARegularFile(entry);
 }
 
-// Writes all of `text` to `fd`, however many calls it takes.
-bool writeAll(int fd, const QByteArray& text) {
+// Writes all of `text` to `fd` at `offset`, however many calls it takes.
+bool writeAll(int fd, const QByteArray& text, off_t offset) {
     const char* data = text.constData();
     qsizetype left = text.size();
     while (left > 0) {
-        const ssize_t done = ::write(fd, data, size_t(left));
+        const ssize_t done = ::pwrite(fd, data, size_t(left), offset);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) return false;
         data += done;
         left -= done;
+        offset += done;
     }
     return true;
+}
+
+// Up to `most` bytes of `fd` from its start.
+QByteArray readAtMost(int fd, qsizetype most) {
+    QByteArray bytes(most, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < most) {
+        const ssize_t done = ::pread(fd, bytes.data() + got, size_t(most - got), off_t(got));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        got += done;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// A file opened only when it is a regular file: without following a link and without blocking on a
+// FIFO. Else fd is -1 with why: `error` is the open's errno, 0 when something else is there.
+struct Opened {
+    int fd = -1;
+    int error = 0;
+    QString why;
+};
+Opened openRegular(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        return {-1, error, error == ELOOP ? QStringLiteral("it is a symbolic link") : systemError(error)};
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {-1, error, systemError(error)};
+    }
+    if (QString why = notARegularFile(opened); !why.isEmpty()) {
+        ::close(fd);
+        return {-1, 0, why};
+    }
+    return {fd, 0, {}};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The holder a lock file names: "PROCESS\nPROGRAM\nHOST\n", the way a lock file of the program has
+// always been written. Nothing when the file says anything else.
+struct LockHolder {
+    qint64 process = 0;
+    QString host;
+};
+std::optional<LockHolder> lockHolder(int fd) {
+    const QList<QByteArray> lines = readAtMost(fd, 1024).split('\n');
+    if (lines.size() < 3) return std::nullopt;
+    bool ok = false;
+    const qint64 process = lines[0].toLongLong(&ok);
+    if (!ok || process <= 0 || lines[2].isEmpty()) return std::nullopt;
+    return LockHolder{process, QString::fromUtf8(lines[2])};
+}
+
+QString holderName(const std::optional<LockHolder>& holder) {
+    if (!holder) return {};
+    return QStringLiteral(" (process %1 on host %2)").arg(holder->process).arg(holder->host);
 }
 
 } // namespace
@@ -94,37 +163,105 @@ ReadResult readStateFile(const QString& path) {
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) return {std::nullopt, systemError(errno)};
     if (const QString why = notARegularFile(opened); !why.isEmpty()) return {std::nullopt, why};
-    // A little more than the longest game state, so that a longer file is recognised as such.
-    const ParsedGame parsed = parse(file.read(8192));
+    // A little more than the slots, so that a longer file is recognised as such.
+    const ParsedGame parsed = readStateFileContent(file.read(SlottedFileSize + 1)).newest;
     return {parsed.saved, parsed.error};
 }
 
-StateFileClaim::StateFileClaim(const QString& path) : m_path(path), m_lock(path + QStringLiteral(".lock")) {
-    // A copy of the program may run for days: only a lock whose process has gone is stale.
-    m_lock.setStaleLockTime(0);
+void report(const QString& problem) {
+    qWarning().noquote() << QStringLiteral("Tallyrun: %1").arg(problem);
+}
+
+StateFileClaim::StateFileClaim(const QString& path)
+    : m_path(path), m_lockPath(QFile::encodeName(path + QStringLiteral(".lock"))) {}
+
+StateFileClaim::~StateFileClaim() {
+    if (m_lock < 0) return;
+    // Removed while held, and only when it is still ours: a copy starting meanwhile then finds the
+    // removed file and tries again, or makes a new one.
+    struct stat held {
+    }, there{};
+    if (::fstat(m_lock, &held) == 0 && ::lstat(m_lockPath.constData(), &there) == 0 && sameFile(held, there))
+        ::unlink(m_lockPath.constData());
+    ::close(m_lock);
 }
 
 std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
     const auto refuse = [](const QString& why) {
-        qWarning().noquote()
-            << QStringLiteral("Tallyrun: %1; this copy does not keep its game between runs").arg(why);
+        report(QStringLiteral("%1; this copy does not keep its game between runs").arg(why));
         return nullptr;
     };
     if (path.isEmpty())
         return refuse(QStringLiteral("there is no folder for the saved game (neither XDG_DATA_HOME nor "
                                      "HOME is an absolute path)"));
     const QString folder = QFileInfo(path).absolutePath();
-    if (!makePrivateFolder(folder)) return refuse(QStringLiteral("cannot make the folder %1").arg(folder));
     std::unique_ptr<StateFileClaim> claim(new StateFileClaim(path));
-    if (!claim->m_lock.tryLock(0)) {
-        if (claim->m_lock.error() == QLockFile::LockFailedError)
-            return refuse(QStringLiteral("another copy of the program keeps its game in %1").arg(path));
-        return refuse(QStringLiteral("cannot lock %1").arg(claim->m_lock.fileName()));
+    const QString lockName = QFile::decodeName(claim->m_lockPath);
+    // The lock's path is treated as the state file's: only a regular file is ever opened there.
+    for (const QByteArray& entry : {QFile::encodeName(path), claim->m_lockPath})
+        if (const std::optional<QString> problem = entryProblem(entry); problem && !problem->isEmpty())
+            return refuse(QStringLiteral("ignoring %1 and leaving it alone (%2)")
+                              .arg(QFile::decodeName(entry), *problem));
+    // A full or read-only disk may refuse to make the folder private, or the lock file, yet show
+    // the game that is there.
+    const bool folderMade = makePrivateFolder(folder);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Opened lock = openRegular(claim->m_lockPath, O_RDWR | O_CREAT);
+        if (lock.fd < 0 &&
+            (lock.error == EROFS || lock.error == ENOSPC || lock.error == EDQUOT || lock.error == EACCES)) {
+            // A lock file that is there can be held for reading all the same.
+            const Opened there = openRegular(claim->m_lockPath, O_RDONLY);
+            if (there.fd < 0 && there.error == ENOENT) {
+                report(QStringLiteral("cannot make the lock file %1 (%2); this copy "
+                                      "brings back the game "
+                                      "kept there but does not keep its own")
+                           .arg(lockName, lock.why));
+                return claim;
+            }
+            if (there.fd >= 0 || there.error != lock.error) lock = there;
+        }
+        if (lock.fd < 0 && (lock.error == 0 || lock.error == ELOOP))
+            return refuse(QStringLiteral("ignoring %1 and leaving it alone (%2)").arg(lockName, lock.why));
+        if (lock.fd < 0 && !folderMade)
+            return refuse(QStringLiteral("cannot make the folder %1").arg(folder));
+        if (lock.fd < 0) return refuse(QStringLiteral("cannot lock %1 (%2)").arg(lockName, lock.why));
+        const int fd = lock.fd;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            const std::optional<LockHolder> holder = lockHolder(fd);
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return refuse(QStringLiteral("another copy of the program%1 keeps its game in %2")
+                                  .arg(holderName(holder), path));
+            return refuse(QStringLiteral("cannot lock %1 (%2)").arg(lockName, systemError(error)));
+        }
+        // The file may have been removed by its holder in between: then it is tried again.
+        struct stat held {
+        }, there{};
+        if (::fstat(fd, &held) != 0 || ::lstat(claim->m_lockPath.constData(), &there) != 0 ||
+            !sameFile(held, there)) {
+            ::close(fd);
+            continue;
+        }
+        // Held: whatever the file says is stale, unless it names another host.
+        const QString host = QSysInfo::machineHostName();
+        if (const std::optional<LockHolder> holder = lockHolder(fd); holder && holder->host != host) {
+            ::close(fd);
+            return refuse(QStringLiteral("%1 says that a copy of the program on host %2 "
+                                         "(process %3) keeps "
+                                         "its game in %4; remove that file if none runs there")
+                              .arg(lockName, holder->host)
+                              .arg(holder->process)
+                              .arg(path));
+        }
+        claim->m_lock = fd;
+        // Named for a copy that is refused; a full disk may refuse the name, not the lock.
+        const QByteArray name = QByteArray::number(qint64(::getpid())) + '\n' +
+                                QCoreApplication::applicationName().toUtf8() + '\n' + host.toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0) writeAll(fd, name, 0);
+        return claim;
     }
-    if (const std::optional<QString> problem = entryProblem(QFile::encodeName(path));
-        problem && !problem->isEmpty())
-        return refuse(QStringLiteral("ignoring %1 and leaving it alone (%2)").arg(path, *problem));
-    return claim;
+    return refuse(QStringLiteral("cannot lock %1 (it keeps being replaced)").arg(lockName));
 }
 
 StateFileWriter::StateFileWriter(QString path) : m_path(std::move(path)), m_thread([this] { run(); }) {}
@@ -136,6 +273,7 @@ StateFileWriter::~StateFileWriter() {
     }
     m_wake.notify_one();
     m_thread.join();
+    closeFile();
 }
 
 void StateFileWriter::put(QByteArray text) {
@@ -171,9 +309,9 @@ void StateFileWriter::run() {
         ++m_writes;
         if (!error.isEmpty() && !m_reported) {
             m_reported = true;
-            qWarning().noquote() << QStringLiteral("Tallyrun: cannot write the game state to %1 (%2); the "
-                                                   "game goes on without it")
-                                        .arg(m_path, error);
+            report(QStringLiteral("cannot write the game state to %1 (%2); the game "
+                                  "goes on without it")
+                       .arg(m_path, error));
         }
         if (!m_waiting) m_idle.notify_all();
     }
@@ -181,10 +319,59 @@ void StateFileWriter::run() {
 }
 
 QString StateFileWriter::write(const QByteArray& text) {
+    if (text.size() > SlotSize - SlotHeaderSize) return QStringLiteral("the game is too long");
+    // The steady save: one write in place and one flush of the data. The file is checked to be the
+    // one opened, so that a file removed (or replaced, by a link say) is never written blind.
+    if (m_fd >= 0 && !stillTheOpenFile()) closeFile();
+    if (m_fd < 0) return openOrMake(text);
+    if (!writeAll(m_fd, slotBytes(m_sequence + 1, text), off_t(m_nextSlot) * SlotSize) ||
+        ::fdatasync(m_fd) != 0)
+        return systemError(errno); // the other slot holds the game before; the next
+                                   // save tries this one again
+    ++m_sequence;
+    m_nextSlot = 1 - m_nextSlot;
+    return {};
+}
+
+bool StateFileWriter::stillTheOpenFile() const {
+    struct stat there {};
+    return ::lstat(QFile::encodeName(m_path).constData(), &there) == 0 && S_ISREG(there.st_mode) &&
+           there.st_dev == m_device && there.st_ino == m_inode;
+}
+
+void StateFileWriter::closeFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+QString StateFileWriter::openOrMake(const QByteArray& text) {
     const QByteArray native = QFile::encodeName(m_path);
     // A link is never written through, nor anything else that is not a regular file replaced.
     if (const std::optional<QString> problem = entryProblem(native); problem && !problem->isEmpty())
         return *problem;
+    const auto adopt = [this](int fd, const struct stat& opened) {
+        m_fd = fd;
+        m_device = opened.st_dev;
+        m_inode = opened.st_ino;
+    };
+    // A file of the slots' layout is written in place from now on, into the slot without the newest
+    // game.
+    if (const Opened there = openRegular(native, O_RDWR); there.fd >= 0) {
+        struct stat opened {};
+        if (::fstat(there.fd, &opened) == 0 && opened.st_size == SlottedFileSize) {
+            const StateFileContent content = readStateFileContent(readAtMost(there.fd, SlottedFileSize));
+            adopt(there.fd, opened);
+            m_sequence = content.sequence;
+            m_nextSlot = content.newestSlot == 0 ? 1 : 0;
+            return write(text);
+        }
+        ::close(there.fd);
+    } else if (there.error != ENOENT && there.error != ENOTDIR) {
+        return there.why;
+    }
+
+    // A new file (or one of the program before the slots, replaced whole): the game in the first
+    // slot, the second empty.
     QByteArray temporary;
     const auto createTemporary = [&] {
         temporary = native + ".XXXXXX"; // a failed call leaves the pattern changed
@@ -195,12 +382,15 @@ QString StateFileWriter::write(const QByteArray& text) {
     if (fd < 0 && errno == ENOENT && makePrivateFolder(QFileInfo(m_path).absolutePath()))
         fd = createTemporary();
     if (fd < 0) return systemError(errno);
-    // Every step is checked: a full disk may show only when the data is flushed or the file closed.
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    QByteArray bytes = slotBytes(1, text);
+    bytes.append(SlottedFileSize - bytes.size(), '\0');
+    // Every step is checked: a full disk may show only when the data is flushed.
+    struct stat made {};
+    bool ok = writeAll(fd, bytes, 0) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (ok && ::rename(temporary.constData(), native.constData()) != 0) ok = false, error = errno;
     if (!ok) {
+        ::close(fd);
         ::unlink(temporary.constData());
         return systemError(error);
     }
@@ -210,6 +400,9 @@ QString StateFileWriter::write(const QByteArray& text) {
         ::fsync(dir);
         ::close(dir);
     }
+    adopt(fd, made);
+    m_sequence = 1;
+    m_nextSlot = 1;
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include "SavedGame.h"
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
 
 namespace recovery {
@@ -30,39 +30,60 @@ struct ReadResult {
     std::optional<SavedGame> saved;
     QString error;
 };
-/// Reads the state file. Only a regular file is opened, and never in a way that could block: a
+/// Reads the state file: the newest whole game of its two slots, or the game of a file the program
+/// wrote before the slots. Only a regular file is opened, and never in a way that could block: a
 /// symbolic link, a FIFO, a folder or a device at the path gives an error and is not opened.
 ReadResult readStateFile(const QString& path);
 
+/// Tells the operator of a problem with the kept game (on standard error).
+void report(const QString& problem);
+
 /// The state file held by this copy of the program for as long as the claim lives: its folder made
-/// private, a lock (`QLockFile`, beside the file) that keeps a second copy of the program off it.
+/// private, and a lock on the file beside it (the path and ".lock") that keeps a second copy of the
+/// program off it. The lock is the kernel's (flock) and goes with the process however it ends; the
+/// lock file names the holder (its process, the program, its host), only so that a refused copy can
+/// say who holds it. Whatever a lock file that nobody holds says (nothing, nonsense, a process
+/// gone) it is taken over, unless it names another host: a copy there cannot be seen from here, so
+/// the file is left to the operator.
 class StateFileClaim : public QObject {
 public:
     /// Claims the state file at `path` (empty: no usable folder). Without a claim the game is not
-    /// kept at all: nothing is read or written. Why not is said once on standard error: no usable
-    /// folder, another copy of the program holds the file, or the path is not a regular file (a
-    /// link, a FIFO, a folder), which is then left alone.
+    /// kept at all: nothing is read or written. Why not is said once: no usable folder, another
+    /// copy of the program holds the file (named by its process and host), or the path or the
+    /// lock's path is not a regular file (a link, a FIFO, a folder), which is then left alone.
+    ///
+    /// A claim may come without the lock when no lock file can be made (a full or read-only disk):
+    /// then no copy of the program is running on the file (a running copy holds its lock file
+    /// open), so the game may be brought back, but it is not kept; that is said once, with why.
     static std::unique_ptr<StateFileClaim> claim(const QString& path);
+    /// Removes the lock file, while still holding it.
+    ~StateFileClaim() override;
 
     const QString& path() const { return m_path; }
+    /// Whether this copy holds the lock, and so may write the state file.
+    bool locked() const { return m_lock >= 0; }
 
 private:
     explicit StateFileClaim(const QString& path);
 
     QString m_path;
-    QLockFile m_lock;
+    QByteArray m_lockPath;
+    int m_lock = -1;
 };
 
 /// Writes the state file on a thread of its own, so that a slow disk never holds up the caller:
 /// put() hands over the newest text and returns at once; a text handed over while an older one is
 /// still being written replaces any text still waiting, so only the newest is written next.
 ///
-/// Each write goes to a new file beside the old one, flushed to the disk (fsync) and renamed over the
-/// old one, so the file is always either the old game or the new one, even after a power cut. Any
-/// error on the way (writing, flushing, closing, renaming; a full disk included) abandons that
-/// write: the new file is removed and the old one stays. Nothing is written when the path is not a
-/// regular file: a symbolic link is never written through, a FIFO never opened. A write that fails
-/// is reported once on standard error; later ones are tried again quietly.
+/// The file has two slots (StateSlots.h) and is written in place: each save is one write into the
+/// slot that does not hold the newest whole game and one flush of the data (fdatasync), so the file
+/// always holds either the old game or the new one, even after a power cut, and a full disk does
+/// not stop it. Only when there is no such file yet (none, or one the program wrote before the
+/// slots) is a new one made: written beside it, flushed (fsync) and renamed over it, the folder
+/// flushed too. Any error on the way abandons that write and leaves the other slot, or the old
+/// file, as it was. Nothing is written when the path is not a regular file, nor into a file that
+/// took the place of the one opened: a symbolic link is never written through, a FIFO never opened.
+/// A write that fails is reported once; later ones are tried again quietly.
 class StateFileWriter {
 public:
     explicit StateFileWriter(QString path);
@@ -84,6 +105,11 @@ private:
     void run();
     /// Why the write failed; empty when it was written.
     QString write(const QByteArray& text);
+    /// Opens the file when it is of the slots' layout; else makes a new one holding `text`.
+    QString openOrMake(const QByteArray& text);
+    /// Whether the file at the path is still the one open.
+    bool stillTheOpenFile() const;
+    void closeFile();
 
     const QString m_path;
     mutable std::mutex m_mutex;
@@ -94,6 +120,12 @@ private:
     bool m_stop = false;
     bool m_reported = false;
     int m_writes = 0;
+    // The open file, used by the writing thread only.
+    int m_fd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    quint64 m_sequence = 0; ///< of the newest whole game in the file
+    int m_nextSlot = 0;     ///< the slot that does not hold it
     std::thread m_thread;
 };
 

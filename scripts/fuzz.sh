@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (preset "fuzz", in build-fuzz/) and runs them two at a time,
 # each for the given number of seconds (default 600):
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]      targets: entry settings keys dispatch
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]      targets: entry settings keys dispatch statefile
 # New inputs collect in build-fuzz/corpus/TARGET, failing ones in build-fuzz/crashes/ (copy those
 # into fuzz/crashes/TARGET once fixed, so that the tests replay them); the log of each run, with
 # libFuzzer's final figures, is build-fuzz/fuzz-TARGET.log.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(entry settings keys dispatch)
+[ ${#targets[@]} -gt 0 ] || targets=(entry settings keys dispatch statefile)
 
 bash scripts/install-deps.sh all
 cmake --preset fuzz

@@ -82,7 +82,24 @@ void BM_ClockTickWithStateFile(benchmark::State& state) {
     state.counters["writes"] = double(keeper->writer().writes());
     platform::setTimeSource(nullptr);
 }
-BENCHMARK(BM_ClockTickWithStateFile);
+// The CPU of the whole process: the writes are done by the writer's own thread.
+BENCHMARK(BM_ClockTickWithStateFile)->MeasureProcessCPUTime();
+
+// One save of the running clock, on its own: the game handed to the writer and written to the disk.
+void BM_StateFileSave(benchmark::State& state) {
+    QTemporaryDir dir;
+    recovery::StateFileWriter writer(dir.filePath(QStringLiteral("game-state")));
+    recovery::SavedGame saved;
+    saved.game.ClockSetting = 600;
+    saved.clockRunning = true;
+    for (auto _ : state) {
+        saved.game.ClockUsed = saved.game.ClockUsed + platform::Decimal(1);
+        if (saved.game.ClockUsed > platform::Decimal(600)) saved.game.ClockUsed = platform::Decimal(0);
+        writer.put(recovery::serialise(saved));
+        writer.flush();
+    }
+}
+BENCHMARK(BM_StateFileSave)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same ticks without the state file, for comparison.
 void BM_ClockTickEveryTenth(benchmark::State& state) {

@@ -1,16 +1,22 @@
-// The game kept in the state file: written after every change and while the clock runs,
-// brought back after a run that did not end normally, ignored when finished or unreadable.
+// The game kept in the state file: written after every change and while the clock runs, brought
+// back after a run that did not end normally, ignored when finished or unreadable.
 
+#include "SmallFileSystem.h"
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "recovery/GameKeeper.h"
+#include "recovery/StateSlots.h"
 #include "settings/BoardSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
 
 using platform::Decimal;
 using recovery::SavedGame;
@@ -60,6 +66,9 @@ private slots:
     void unwritableFileIsReportedOnce();
     void folderRemovedWhileRunningIsMadeAgain();
     void secondCopyLeavesTheFirstCopysGameAlone();
+    void gameOfTheFileBeforeTheSlotsComesBack();
+    void keptGameComesBackOnAFullOrReadOnlyDisk_data();
+    void keptGameComesBackOnAFullOrReadOnlyDisk();
 
 private:
     board::Game& openGame();
@@ -162,8 +171,8 @@ void TestGameKeeper::bringsBackAnInterruptedGame() {
     m_game->keyUp(39); // possession to the visitors
     m_time.mono += 5300;
     m_game->tick();
-    // The program dies here, with the clock running: nothing marks the game finished. (Ending
-    // the game would; the file as it was is put back.)
+    // The program dies here, with the clock running: nothing marks the game finished. (Ending the
+    // game would; the file as it was is put back.)
     onDisk();
     QVERIFY(QFile::copy(m_path, m_path + ".died"));
     m_game.reset();
@@ -328,6 +337,91 @@ void TestGameKeeper::secondCopyLeavesTheFirstCopysGameAlone() {
     QCOMPARE(saved.game.HomeScore, qint16(12));
     QVERIFY(saved.clockRunning);
     QVERIFY(!saved.finished);
+}
+
+// The file the program wrote before the slots, left by a copy killed mid-game: an upgrade brings
+// the game back, and the next save is of the slots.
+void TestGameKeeper::gameOfTheFileBeforeTheSlotsComesBack() {
+    QFile before(QStringLiteral(TALLYRUN_RECOVERY_DATA "/game-state-before-slots"));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    putOnDisk(before.readAll());
+    board::Game& b = openGame();
+    QCOMPARE(b.state().HomeScore, qint16(41));
+    QCOMPARE(b.state().VisitorScore, qint16(39));
+    QVERIFY(!b.clockRunning());
+    const SavedGame saved = onDisk();
+    QCOMPARE(saved.game, b.snapshot());
+    QVERIFY(!saved.clockRunning);
+    QCOMPARE(QFileInfo(m_path).size(), recovery::SlottedFileSize);
+}
+
+// A copy killed mid-game, then the disk filled up or made read-only: the next start brings the game
+// back, keeps it where the disk lets it, and says the true reason where it does not.
+void TestGameKeeper::keptGameComesBackOnAFullOrReadOnlyDisk_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("lockLeft");   // the killed copy's lock file is there
+    QTest::addColumn<QString>("problem"); // what is said once; empty: nothing, the game is kept
+    const QString readOnly = QString::fromLocal8Bit(std::strerror(EROFS));
+    QTest::newRow("full, the killed copy's lock file") << false << true << QString();
+    QTest::newRow("full, no lock file") << false << false << QString();
+    QTest::newRow("read-only, the killed copy's lock file") << true << true << readOnly;
+    QTest::newRow("read-only, no lock file") << true << false << readOnly;
+}
+
+void TestGameKeeper::keptGameComesBackOnAFullOrReadOnlyDisk() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, lockLeft);
+    QFETCH(QString, problem);
+    MOUNT_SMALL_FILE_SYSTEM(small, m_dir->filePath(QStringLiteral("small")));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(small.root()));
+    m_path = recovery::defaultStateFilePath();
+
+    // The game 41-39 with the clock running, and the copy killed: the file as it left it, and its
+    // lock file naming it.
+    m_game = std::make_unique<board::Game>(m_settings);
+    m_keeper = recovery::keepGameSafe(*m_game);
+    QVERIFY(m_keeper);
+    type("h=41\rv=39\rs");
+    m_time.mono += 3000;
+    m_game->tick();
+    m_keeper->writer().flush();
+    QFile state(m_path);
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    const QByteArray kept = state.readAll();
+    state.close();
+    m_game.reset();
+    putOnDisk(kept);
+    if (lockLeft) {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        QFile lock(m_path + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(child) + "\nTallyrun\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    if (readOnly)
+        small.makeReadOnly();
+    else
+        small.fill();
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("another copy")));
+    WarningCounter warnings(problem.isEmpty() ? QStringLiteral("Tallyrun") : problem);
+    m_game = std::make_unique<board::Game>(m_settings);
+    m_keeper = recovery::keepGameSafe(*m_game);
+    board::Game& b = *m_game;
+    QCOMPARE(b.state().HomeScore, qint16(41));
+    QCOMPARE(b.state().VisitorScore, qint16(39));
+    QCOMPARE(b.snapshot().timeLeft(), Decimal(597));
+    QVERIFY(!b.clockRunning());
+    type("h+1\r");
+    if (m_keeper) m_keeper->writer().flush();
+    if (problem.isEmpty()) {
+        QVERIFY(m_keeper);
+        QCOMPARE(recovery::readStateFile(m_path).saved.value_or(SavedGame{}).game.HomeScore, qint16(42));
+    }
+    QCOMPARE(warnings.count(), problem.isEmpty() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestGameKeeper)

@@ -1,14 +1,19 @@
-// The state file on disk: a write that fails anywhere leaves the old game, nothing but a regular
-// file is ever read or written, one copy of the program holds the file at a time, and its folder
-// follows the XDG base directory rules and is private to the user.
+// The state file on disk: a write that fails anywhere, or is cut at any byte, leaves the old game;
+// a full disk does not stop the saves; the file written before the two slots is read; nothing but a
+// regular file is ever read or written, at the state file's path or the lock's; one copy of the
+// program holds the file at a time, and a lock file nobody holds is taken over unless it names
+// another host; its folder follows the XDG base directory rules and is private to the user.
 
+#include "SmallFileSystem.h"
 #include "recovery/StateFile.h"
+#include "recovery/StateSlots.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,9 +23,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using recovery::readStateFile;
@@ -61,6 +66,32 @@ bool endsInTime(const std::function<void()>& work, const QString& fifo) {
     return false;
 }
 
+// The number of a process that has ended.
+qint64 processGone() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The game's text as the program wrote its file before the slots (an unfinished game, home 41,
+// visitor 39), written by that program and killed.
+QByteArray fileBeforeTheSlots() {
+    return fileBytes(QStringLiteral(TALLYRUN_RECOVERY_DATA "/game-state-before-slots"));
+}
+
 mode_t modeOf(const QString& path) {
     struct stat entry {};
     ::lstat(QFile::encodeName(path).constData(), &entry);
@@ -78,10 +109,18 @@ private slots:
 
     void writeErrorKeepsTheOldGame_data();
     void writeErrorKeepsTheOldGame();
+    void fullFileSystemKeepsTheGame();
+    void everyCutOfASaveLeavesTheGameBefore();
+    void fileBeforeTheSlotsIsRead();
     void notARegularFileIsLeftAlone_data();
     void notARegularFileIsLeftAlone();
     void stateFolderIsPrivate();
     void secondCopyGetsNoClaim();
+    void oddLockFileIsTakenOver_data();
+    void oddLockFileIsTakenOver();
+    void lockFromAnotherHostIsNamed();
+    void lockPathNotARegularFileIsLeftAlone_data();
+    void lockPathNotARegularFileIsLeftAlone();
     void stateFolderFollowsTheXdgRules_data();
     void stateFolderFollowsTheXdgRules();
 
@@ -101,46 +140,34 @@ void TestStateFile::init() {
     QVERIFY(m_dir->isValid());
 }
 
-// Writes fail the way a full disk makes them fail: on a real full file system where the test may
-// mount one (root), and with a file size limit that fails every write past its first bytes.
+// Writes fail: past a file size limit, which fails every write past the file's first bytes, or on a
+// full file system (where the test may mount one, as root) when a new file is needed: the one
+// written before the slots is replaced by a new one.
 void TestStateFile::writeErrorKeepsTheOldGame_data() {
     QTest::addColumn<bool>("fullFileSystem");
-    QTest::newRow("full file system") << true;
     QTest::newRow("file size limit") << false;
+    QTest::newRow("full file system, the file before the slots") << true;
 }
 
 void TestStateFile::writeErrorKeepsTheOldGame() {
     QFETCH(bool, fullFileSystem);
+    std::optional<SmallFileSystem> small;
     QString root = m_dir->path();
-    std::function<void()> makeWritesFail, makeRoom, unmount;
-    const auto cleanUp = qScopeGuard([&] {
-        if (unmount) unmount();
-    });
+    std::function<void()> makeWritesFail, makeRoom;
+    qint16 oldScore = 10;
     if (fullFileSystem) {
-        if (::geteuid() != 0) QSKIP("mounting a small file system needs root");
-        root = m_dir->filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkdir(root));
-        const QByteArray mountPoint = QFile::encodeName(root);
-        if (::mount("tallyrun-test", mountPoint.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-            QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
-        const QString filler = root + QStringLiteral("/filler");
-        makeWritesFail = [filler] {
-            QFile file(filler);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (file.write(block) > 0) {
-            }
-        };
-        makeRoom = [filler] { QFile::remove(filler); };
-        unmount = [mountPoint] { ::umount2(mountPoint.constData(), MNT_DETACH); };
+        small.emplace(m_dir->filePath(QStringLiteral("small")));
+        if (!small->mounted()) QSKIP(qPrintable(small->whyNot()));
+        root = small->root();
+        makeWritesFail = [&] { small->fill(); };
+        makeRoom = [&] { small->makeRoom(); };
     } else {
         rlimit before{};
         ::getrlimit(RLIMIT_FSIZE, &before);
         makeWritesFail = [before] {
-            rlimit small = before;
-            small.rlim_cur = 64; // bytes: less than any game state
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            rlimit tiny = before;
+            tiny.rlim_cur = 64; // bytes: less than any game state
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
         };
         makeRoom = [before] { ::setrlimit(RLIMIT_FSIZE, &before); };
     }
@@ -150,22 +177,100 @@ void TestStateFile::writeErrorKeepsTheOldGame() {
         writer.put(recovery::serialise(gameWithHomeScore(score)));
         writer.flush();
     };
-    write(10);
-    QCOMPARE(homeScoreOnDisk(path), qint16(10));
+    if (fullFileSystem) {
+        putFile(path, fileBeforeTheSlots());
+        oldScore = 41;
+    } else {
+        write(oldScore);
+    }
+    QCOMPARE(homeScoreOnDisk(path), oldScore);
 
-    expectOneWarning("cannot write the game state");
+    expectOneWarning(std::strerror(fullFileSystem ? ENOSPC : EFBIG));
     makeWritesFail();
     for (const int score : {11, 12, 13})
         write(score);
     makeRoom();
-    QCOMPARE(writer.writes(), 4);
-    QCOMPARE(homeScoreOnDisk(path), qint16(10));
+    QCOMPARE(homeScoreOnDisk(path), oldScore);
     // No half-written new file is left beside it.
     QCOMPARE(QDir(root + QStringLiteral("/state")).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("game-state")});
     // With room again the next write goes through, quietly.
     write(14);
     QCOMPARE(homeScoreOnDisk(path), qint16(14));
+    QCOMPARE(QFileInfo(path).size(), recovery::SlottedFileSize);
+}
+
+// Once the file is there, a save needs no room on the disk: it is written in place.
+void TestStateFile::fullFileSystemKeepsTheGame() {
+    MOUNT_SMALL_FILE_SYSTEM(small, m_dir->filePath(QStringLiteral("small")));
+    const QString path = small.root() + QStringLiteral("/state/game-state");
+    StateFileWriter writer(path);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot write")));
+    for (const int score : {10, 11, 12, 13}) {
+        if (score == 11) small.fill();
+        writer.put(recovery::serialise(gameWithHomeScore(score)));
+        writer.flush();
+        QCOMPARE(homeScoreOnDisk(path), qint16(score));
+    }
+}
+
+// A save cut short at every byte, as a power cut may leave it (the writes past the cut never reach
+// the disk): the file holds the game before, and the next save goes through.
+void TestStateFile::everyCutOfASaveLeavesTheGameBefore() {
+    const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
+    StateFileWriter writer(path);
+    const auto write = [&](int score) {
+        writer.put(recovery::serialise(gameWithHomeScore(score)));
+        writer.flush();
+    };
+    write(1);
+    write(2);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+    const qsizetype saveSize = recovery::slotBytes(0, recovery::serialise(gameWithHomeScore(100))).size();
+    expectOneWarning(std::strerror(EFBIG));
+    // The slots taken in turn: the newest game is in the second slot now.
+    qsizetype slotAt = 0;
+    for (qsizetype cut = 0; cut < saveSize; ++cut) {
+        const int score = 100 + int(cut % 100);
+        const qint16 previous = qint16(cut == 0 ? 2 : 100 + int((cut - 1) % 100));
+        // Bytes past the cut that the slot holds already (the text's last line break, say) make
+        // it whole all the same.
+        const QByteArray onDisk = fileBytes(path);
+        const QByteArray save = recovery::slotBytes(recovery::readStateFileContent(onDisk).sequence + 1,
+                                                    recovery::serialise(gameWithHomeScore(score)));
+        const bool wholeAnyway = onDisk.mid(slotAt + cut, save.size() - cut) == save.mid(cut);
+        rlimit limited = before;
+        limited.rlim_cur = rlim_t(slotAt + cut);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        write(score);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        QCOMPARE(homeScoreOnDisk(path), wholeAnyway ? qint16(score) : previous);
+        // The next save goes through, into the slot that was cut; the other is the one cut next.
+        write(score);
+        QCOMPARE(homeScoreOnDisk(path), qint16(score));
+        slotAt = recovery::SlotSize - slotAt;
+    }
+    QCOMPARE(QFileInfo(path).size(), recovery::SlottedFileSize);
+}
+
+// The file the program wrote before the slots is read, and replaced by one with slots at the first
+// save.
+void TestStateFile::fileBeforeTheSlotsIsRead() {
+    const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
+    putFile(path, fileBeforeTheSlots());
+    const recovery::ReadResult read = readStateFile(path);
+    QVERIFY2(read.saved, qPrintable(read.error));
+    QCOMPARE(read.saved->game.HomeScore, qint16(41));
+    QCOMPARE(read.saved->game.VisitorScore, qint16(39));
+    QVERIFY(!read.saved->finished);
+    {
+        StateFileWriter writer(path);
+        writer.put(recovery::serialise(gameWithHomeScore(42)));
+    }
+    QCOMPARE(homeScoreOnDisk(path), qint16(42));
+    QCOMPARE(QFileInfo(path).size(), recovery::SlottedFileSize);
 }
 
 void TestStateFile::notARegularFileIsLeftAlone_data() {
@@ -256,11 +361,80 @@ void TestStateFile::secondCopyGetsNoClaim() {
     const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
     auto first = StateFileClaim::claim(path);
     QVERIFY(first);
-    expectOneWarning("another copy of the program keeps its game");
+    QVERIFY(first->locked());
+    // Refused, and told who holds it.
+    expectOneWarning(
+        qPrintable(QStringLiteral("another copy of the program (process %1 on host %2) keeps its game")
+                       .arg(::getpid())
+                       .arg(QSysInfo::machineHostName())));
     QVERIFY(!StateFileClaim::claim(path));
-    // Free again once the first has let go.
+    // Free again once the first has let go, and its lock file gone.
     first.reset();
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     QVERIFY(StateFileClaim::claim(path));
+}
+
+// A lock file that nobody holds is stale, whatever it says, unless it names another host: left by a
+// copy that was killed, or by a crash in the middle of writing it.
+void TestStateFile::oddLockFileIsTakenOver_data() {
+    QTest::addColumn<QByteArray>("lock");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbled") << QByteArray("\x01\xffno lock\n\n\n\x7f");
+    QTest::newRow("a process gone") << QByteArray::number(processGone()) + "\nTallyrun\n" + host + '\n';
+    QTest::newRow("a process gone, no program named")
+        << QByteArray::number(processGone()) + "\n\n" + host + '\n';
+    QTest::newRow("a running process that holds no lock") << QByteArray("1\nTallyrun\n") + host + '\n';
+}
+
+void TestStateFile::oddLockFileIsTakenOver() {
+    QFETCH(QByteArray, lock);
+    const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
+    putFile(path + QStringLiteral(".lock"), lock);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    const auto claim = StateFileClaim::claim(path);
+    QVERIFY(claim);
+    QVERIFY(claim->locked());
+    QVERIFY(fileBytes(path + QStringLiteral(".lock")).startsWith(QByteArray::number(::getpid()) + '\n'));
+}
+
+// A copy of the program on another host cannot be seen from here: its lock file is left to the
+// operator, and the host named.
+void TestStateFile::lockFromAnotherHostIsNamed() {
+    const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    const QByteArray lock = "4242\nTallyrun\nscoreboard-2\n";
+    putFile(lockPath, lock);
+    expectOneWarning("a copy of the program on host scoreboard-2 (process 4242)");
+    QVERIFY(!StateFileClaim::claim(path));
+    QCOMPARE(fileBytes(lockPath), lock);
+}
+
+// Nothing at the lock's path but a regular file is opened: a FIFO there never holds up the start.
+void TestStateFile::lockPathNotARegularFileIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link") << "link";
+}
+
+void TestStateFile::lockPathNotARegularFileIsLeftAlone() {
+    QFETCH(QString, kind);
+    const QString path = m_dir->filePath(QStringLiteral("state/game-state"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("state"))));
+    const QByteArray native = QFile::encodeName(lockPath);
+    if (kind == u"fifo") QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    if (kind == u"folder") QVERIFY(QDir().mkdir(lockPath));
+    if (kind == u"link") QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), lockPath));
+    const mode_t kindBefore = modeOf(lockPath) & S_IFMT;
+
+    expectOneWarning("ignoring");
+    bool claimed = true;
+    QVERIFY2(endsInTime([&] { claimed = bool(StateFileClaim::claim(path)); }, lockPath), "claiming blocked");
+    QVERIFY(!claimed);
+    QCOMPARE(modeOf(lockPath) & S_IFMT, kindBefore);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere"))));
 }
 
 void TestStateFile::stateFolderFollowsTheXdgRules_data() {
