@@ -2,6 +2,7 @@
 
 #include "board/Game.h"
 #include "platform/core/TimeSource.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 
@@ -24,13 +25,13 @@ bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
 
 } // namespace
 
-GameKeeper::GameKeeper(board::Game& game, const QString& path)
-    : QObject(&game), m_game(game), m_writer(path) {
+GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::ProblemReporter* problems)
+    : QObject(&game), m_game(game), m_writer(path, problems) {
     const ReadResult read = readStateFile(path);
     if (!read.error.isEmpty())
-        qWarning().noquote() << QStringLiteral(
-                                    "Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
-                                    .arg(path, read.error);
+        problems::report(problems, QStringLiteral(
+                                       "Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
+                                       .arg(path, read.error));
     m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
     connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
     if (read.saved && !read.saved->finished) {
@@ -71,11 +72,11 @@ void GameKeeper::keepForNextStart() {
     m_keep = true;
 }
 
-GameKeeper* keepGameSafe(board::Game& game) {
+GameKeeper* keepGameSafe(board::Game& game, problems::ProblemReporter* problems) {
     // Without the claim the game is not kept (the claim has said why).
-    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath());
+    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath(), problems);
     if (!claim) return nullptr;
-    auto* keeper = new GameKeeper(game, claim->path());
+    auto* keeper = new GameKeeper(game, claim->path(), problems);
     // Held until the keeper has gone, after its last write.
     claim.release()->setParent(keeper);
     return keeper;

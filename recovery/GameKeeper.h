@@ -9,6 +9,9 @@
 namespace board {
 class Game;
 }
+namespace problems {
+class ProblemReporter;
+}
 
 namespace recovery {
 
@@ -25,7 +28,8 @@ class GameKeeper : public QObject {
 
 public:
     /// Attaches to the game (which owns the keeper) and brings back an interrupted game.
-    GameKeeper(board::Game& game, const QString& path);
+    /// Its problems (a saved game ignored, a write failed) are told through `problems` when given.
+    GameKeeper(board::Game& game, const QString& path, problems::ProblemReporter* problems = nullptr);
     ~GameKeeper() override;
 
     /// The end of the game: marks it finished in the file and waits until that is written. After
@@ -55,6 +59,6 @@ private:
 /// The one call from the program's start-up: keeps the game in the default state file, claimed
 /// for this copy of the program (see StateFileClaim). Without the claim the game is not kept and
 /// nullptr is returned.
-GameKeeper* keepGameSafe(board::Game& game);
+GameKeeper* keepGameSafe(board::Game& game, problems::ProblemReporter* problems = nullptr);
 
 } // namespace recovery

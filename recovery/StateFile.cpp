@@ -1,5 +1,7 @@
 #include "StateFile.h"
 
+#include "problems/ProblemReporter.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -104,10 +106,10 @@ StateFileClaim::StateFileClaim(const QString& path) : m_path(path), m_lock(path 
     m_lock.setStaleLockTime(0);
 }
 
-std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
-    const auto refuse = [](const QString& why) {
-        qWarning().noquote()
-            << QStringLiteral("Tallyrun: %1; this copy does not keep its game between runs").arg(why);
+std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path, problems::ProblemReporter* problems) {
+    const auto refuse = [problems](const QString& why) {
+        problems::report(problems,
+                         QStringLiteral("Tallyrun: %1; this copy does not keep its game between runs").arg(why));
         return nullptr;
     };
     if (path.isEmpty())
@@ -127,7 +129,8 @@ std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
     return claim;
 }
 
-StateFileWriter::StateFileWriter(QString path) : m_path(std::move(path)), m_thread([this] { run(); }) {}
+StateFileWriter::StateFileWriter(QString path, problems::ProblemReporter* problems)
+    : m_path(std::move(path)), m_problems(problems), m_thread([this] { run(); }) {}
 
 StateFileWriter::~StateFileWriter() {
     {
@@ -171,9 +174,9 @@ void StateFileWriter::run() {
         ++m_writes;
         if (!error.isEmpty() && !m_reported) {
             m_reported = true;
-            qWarning().noquote() << QStringLiteral("Tallyrun: cannot write the game state to %1 (%2); the "
-                                                   "game goes on without it")
-                                        .arg(m_path, error);
+            problems::report(m_problems, QStringLiteral("Tallyrun: cannot write the game state to %1 (%2); the "
+                                                        "game goes on without it")
+                                             .arg(m_path, error));
         }
         if (!m_waiting) m_idle.notify_all();
     }

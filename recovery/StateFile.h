@@ -13,6 +13,10 @@
 #include <optional>
 #include <thread>
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace recovery {
 
 /// Where the game is kept between runs: a file of its own in the user's local data folder, apart
@@ -42,7 +46,8 @@ public:
     /// kept at all: nothing is read or written. Why not is said once on standard error: no usable
     /// folder, another copy of the program holds the file, or the path is not a regular file (a
     /// link, a FIFO, a folder), which is then left alone.
-    static std::unique_ptr<StateFileClaim> claim(const QString& path);
+    static std::unique_ptr<StateFileClaim> claim(const QString& path,
+                                                 problems::ProblemReporter* problems = nullptr);
 
     const QString& path() const { return m_path; }
 
@@ -65,7 +70,8 @@ private:
 /// is reported once on standard error; later ones are tried again quietly.
 class StateFileWriter {
 public:
-    explicit StateFileWriter(QString path);
+    /// Tells a failed write through `problems` when given (it must outlive the writer).
+    explicit StateFileWriter(QString path, problems::ProblemReporter* problems = nullptr);
     /// Writes what is still waiting, then stops the thread.
     ~StateFileWriter();
 
@@ -86,6 +92,7 @@ private:
     QString write(const QByteArray& text);
 
     const QString m_path;
+    problems::ProblemReporter* const m_problems;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

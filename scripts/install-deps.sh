@@ -30,6 +30,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream x11-utils
   # a real browser for the overlay page test
   chromium
+  # a session bus of the tests' own for the desktop's notifications (dbus-send talks to it)
+  dbus-daemon dbus-bin
   # the control page's pairing code, and a reader (with a window grabber) that checks it in the tests
   libqrencode-dev zbar-tools x11-apps
   # Wayland: Qt's Wayland platform; a compositor with XWayland for the Wayland tests, and the
