@@ -27,7 +27,7 @@ void offerPairing(const feed::FeedServer& server, const feed::ServeOptions& opti
         std::fprintf(stderr, "tallyrun: the control page: %s\n", qPrintable(address));
     else
         std::fprintf(stderr,
-                     "tallyrun: the control page is at %s; its pairing token is shown in the window "
+                     "tallyrun: the control page is at %s; its pairing code is shown in the window "
                      "\"Tallyrun - Control\".\n",
                      qPrintable(controlAddressWithoutToken(address)));
     // The board's own window: kept above the board, and gone with it.
