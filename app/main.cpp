@@ -80,7 +80,8 @@ class Windows {
 public:
     Windows(settings::modGrabKeys& shared, board::Game& game, const app::CommandLineOptions& options,
             app::SignalWatch* signalWatch, problems::ProblemReporter& problems)
-        : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch), m_problems(problems) {}
+        : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch),
+          m_problems(problems) {}
 
     /// The program's first window: the start screen on its own, which loads the settings.
     void showFirstStartScreen() {

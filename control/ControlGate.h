@@ -79,7 +79,7 @@ private:
     /// 405 or 403: a request that is no guess, refused before the lockout is looked at. Unlocked.
     static std::optional<GateVerdict> notFromThePage(QByteArrayView method, QByteArrayView origin,
                                                      QByteArrayView host);
-    void makeCode(); ///< under the mutex
+    void makeCode();          ///< under the mutex
     bool codeExpired() const; ///< under the mutex
 
     const PairingToken m_token;
@@ -89,6 +89,5 @@ private:
     PairingToken m_code{QByteArray()};
     qint64 m_codeMadeMs = 0;
 };
-
 
 } // namespace control

@@ -20,7 +20,8 @@ void offerPairing(const feed::FeedServer& server, const feed::ServeOptions& opti
     const ControlGate* gate = server.controlGate();
     if (!gate) return;
     const auto addressNow = [&server, gate, listening = options.address] {
-        return controlAddress(listening, server.port(), gate->pairingCode(), QNetworkInterface::allAddresses());
+        return controlAddress(listening, server.port(), gate->pairingCode(),
+                              QNetworkInterface::allAddresses());
     };
     const QString address = addressNow();
     if (::isatty(STDERR_FILENO))

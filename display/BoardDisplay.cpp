@@ -72,7 +72,8 @@ void BoardDisplay::showPointer() {
     m_pointerTimer.start();
 }
 
-BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options, problems::ProblemReporter* problems) {
+BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options,
+                            problems::ProblemReporter* problems) {
     return new BoardDisplay(board, options, problems);
 }
 

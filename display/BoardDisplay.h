@@ -27,7 +27,8 @@ public:
     static constexpr int PointerHideMs = 2000;
 
     /// Attaches to the board (which owns it) before the board is first shown.
-    BoardDisplay(QWidget& board, const DisplayOptions& options, problems::ProblemReporter* problems = nullptr);
+    BoardDisplay(QWidget& board, const DisplayOptions& options,
+                 problems::ProblemReporter* problems = nullptr);
 
     /// Puts the board on a display, keeping full screen if it is in it.
     void moveTo(QScreen* screen);

@@ -229,19 +229,18 @@ struct FeedServer::Shared {
     // The head of a request to /control/command: a request the gate refuses is answered at once and
     // its body never read; otherwise the body is read (takeCommand).
     void beginCommand(MHD_Connection* connection, const char* method, void** seen) {
-        if (const auto refused = gate->refusal(peerOf(connection), method,
-                                               header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
-                                               header(connection, MHD_HTTP_HEADER_ORIGIN),
-                                               header(connection, MHD_HTTP_HEADER_HOST)))
+        if (const auto refused = gate->refusal(
+                peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
+                header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST)))
             return replyToCommand(connection, *refused);
         *seen = new CommandRequest; // freed when the request completes (completed())
     }
 
     // A page trades the pairing code of its address for the token; the board then shows a new code.
     void pair(MHD_Connection* connection, const char* method) {
-        const control::GateVerdict verdict = gate->pair(
-            peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
-            header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST));
+        const control::GateVerdict verdict =
+            gate->pair(peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
+                       header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST));
         if (verdict.status != MHD_HTTP_OK) return replyToCommand(connection, verdict);
         reply(connection, MHD_HTTP_OK, JsonType, verdict.reason);
         QMetaObject::invokeMethod(
@@ -319,7 +318,8 @@ struct FeedServer::Shared {
     }
 
     static Connection* recordOf(MHD_Connection* connection) {
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         return info ? static_cast<Connection*>(info->socket_context) : nullptr;
     }
 
@@ -510,7 +510,8 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
     if (fd < 0) return false;
     const unsigned limit = unsigned(std::clamp<rlim_t>(files / FilesKeptForTheBoard, 1, MaxConnections));
     m_shared->limit = limit;
-    m_shared->feedLimit = std::max(1u, std::min(unsigned(MaxFeedConnections), limit - std::min(limit / 2, unsigned(ControlConnections))));
+    m_shared->feedLimit = std::max(1u, std::min(unsigned(MaxFeedConnections),
+                                                limit - std::min(limit / 2, unsigned(ControlConnections))));
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     // poll(), not epoll: with epoll, the library (0.9.75) served nobody again once a flood had filled
     // every connection (feed_hostile's flood).
@@ -520,7 +521,8 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
         MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &Shared::completed,
-        m_shared.get(), MHD_OPTION_NOTIFY_CONNECTION, &Shared::noticeConnection, m_shared.get(), MHD_OPTION_END);
+        m_shared.get(), MHD_OPTION_NOTIFY_CONNECTION, &Shared::noticeConnection, m_shared.get(),
+        MHD_OPTION_END);
     if (!m_shared->daemon) {
         ::close(fd);
         if (error) *error = QStringLiteral("the HTTP server did not start");

@@ -20,7 +20,8 @@ public:
 
     /// Notifications on the session bus, reached at the first one (a run without problems never
     /// connects), or on `bus` when given.
-    explicit DesktopNotifications(std::optional<QDBusConnection> bus = std::nullopt, QObject* parent = nullptr);
+    explicit DesktopNotifications(std::optional<QDBusConnection> bus = std::nullopt,
+                                  QObject* parent = nullptr);
 
     /// Shows `text` with the program's name and icon. Safe to call from any thread: it is sent from
     /// this object's.

@@ -29,9 +29,9 @@ GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::Problem
     : QObject(&game), m_game(game), m_writer(path, problems) {
     const ReadResult read = readStateFile(path);
     if (!read.error.isEmpty())
-        problems::report(problems, QStringLiteral(
-                                       "Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
-                                       .arg(path, read.error));
+        problems::report(problems,
+                         QStringLiteral("Tallyrun: ignoring the saved game in %1 (%2); starting a fresh game")
+                             .arg(path, read.error));
     m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
     connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
     if (read.saved && !read.saved->finished) {

@@ -106,10 +106,11 @@ StateFileClaim::StateFileClaim(const QString& path) : m_path(path), m_lock(path 
     m_lock.setStaleLockTime(0);
 }
 
-std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path, problems::ProblemReporter* problems) {
+std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path,
+                                                      problems::ProblemReporter* problems) {
     const auto refuse = [problems](const QString& why) {
-        problems::report(problems,
-                         QStringLiteral("Tallyrun: %1; this copy does not keep its game between runs").arg(why));
+        problems::report(
+            problems, QStringLiteral("Tallyrun: %1; this copy does not keep its game between runs").arg(why));
         return nullptr;
     };
     if (path.isEmpty())
@@ -174,9 +175,10 @@ void StateFileWriter::run() {
         ++m_writes;
         if (!error.isEmpty() && !m_reported) {
             m_reported = true;
-            problems::report(m_problems, QStringLiteral("Tallyrun: cannot write the game state to %1 (%2); the "
-                                                        "game goes on without it")
-                                             .arg(m_path, error));
+            problems::report(m_problems,
+                             QStringLiteral("Tallyrun: cannot write the game state to %1 (%2); the "
+                                            "game goes on without it")
+                                 .arg(m_path, error));
         }
         if (!m_waiting) m_idle.notify_all();
     }

@@ -135,8 +135,9 @@ void ReportUnusableFoulSettings(const QStringList& unusable, problems::ProblemRe
     const QMutexLocker lock(&mutex);
     if (said) return;
     said = true;
-    problems::report(problems, QStringLiteral("tallyrun: unusable settings, their defaults are used instead: %1")
-                                   .arg(unusable.join(QStringLiteral(", "))));
+    problems::report(problems,
+                     QStringLiteral("tallyrun: unusable settings, their defaults are used instead: %1")
+                         .arg(unusable.join(QStringLiteral(", "))));
 }
 
 QList<platform::SettingValue> FoulSettingValues(const FoulSettingsRecord& record) {

@@ -94,9 +94,9 @@ void reportOnce(const QString& problem, problems::ProblemReporter* problems) {
     const QMutexLocker lock(&mutex);
     if (reported.contains(problem)) return;
     reported.insert(problem);
-    problems::report(problems,
-                     QStringLiteral("Tallyrun: the shot clock settings are not usable (%1); using the defaults.")
-                         .arg(problem));
+    problems::report(
+        problems, QStringLiteral("Tallyrun: the shot clock settings are not usable (%1); using the defaults.")
+                      .arg(problem));
 }
 
 } // namespace

@@ -28,7 +28,8 @@ QString toText(const QVariant& value) {
 QString StoreFileProblem(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || info.isFile()) return {};
-    return QStringLiteral("Tallyrun: %1 is not a regular file; using the default settings and leaving it alone.")
+    return QStringLiteral(
+               "Tallyrun: %1 is not a regular file; using the default settings and leaving it alone.")
         .arg(fileName);
 }
 

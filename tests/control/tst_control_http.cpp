@@ -152,16 +152,17 @@ void TestControlHttp::otherSitesAndBareRequestsLockNobodyOut() {
     for (int i = 0; i < 3 * control::FailureLimiter::MaxFailures; ++i)
         QCOMPARE(exchange(m_fixture->port(), post(good, headers)).status, status);
     // The operator's page, from the same address, is not locked out.
-    QCOMPARE(exchange(m_fixture->port(), post(good, "Authorization: Bearer " + token() + "\r\n")).status, 202);
+    QCOMPARE(exchange(m_fixture->port(), post(good, "Authorization: Bearer " + token() + "\r\n")).status,
+             202);
     QTRY_VERIFY(m_fixture->game().clockRunning());
 }
 
 void TestControlHttp::ownPageIsLetThrough() {
     // The page's own origin: the board's address as the browser reached it (the Host header).
-    const QByteArray request = "POST /control/command HTTP/1.1\r\nHost: 127.0.0.1:" +
-                               QByteArray::number(m_fixture->port()) + "\r\nOrigin: http://127.0.0.1:" +
-                               QByteArray::number(m_fixture->port()) + "\r\nAuthorization: Bearer " + token() +
-                               "\r\nContent-Length: 19\r\n\r\n" + R"({"command":"clock"})";
+    const QByteArray request =
+        "POST /control/command HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_fixture->port()) +
+        "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(m_fixture->port()) +
+        "\r\nAuthorization: Bearer " + token() + "\r\nContent-Length: 19\r\n\r\n" + R"({"command":"clock"})";
     QCOMPARE(exchange(m_fixture->port(), request).status, 202);
     QTRY_VERIFY(m_fixture->game().clockRunning());
 }
@@ -169,22 +170,27 @@ void TestControlHttp::ownPageIsLetThrough() {
 void TestControlHttp::pairingCodeIsTradedOnce() {
     QSignalSpy changed(&m_fixture->server(), &feed::FeedServer::pairingCodeChanged);
     const QByteArray code = m_fixture->server().controlGate()->pairingCode();
-    const rawhttp::Reply reply = exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"));
+    const rawhttp::Reply reply =
+        exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"));
     QCOMPARE(reply.status, 200);
     QCOMPARE(QJsonDocument::fromJson(reply.body)["token"].toString().toLatin1(), token());
     QCOMPARE(reply.headers["cache-control"], QByteArray("no-store"));
     QVERIFY(!reply.headers.contains("access-control-allow-origin"));
     // Spent: the same code pairs nobody again, and the board shows a new one.
     QTRY_COMPARE(changed.size(), 1);
-    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair")).status,
+    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"))
+                 .status,
              401);
     const QByteArray next = m_fixture->server().controlGate()->pairingCode();
     QVERIFY(next != code);
-    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + next + "\r\n", "/control/pair")).status,
+    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + next + "\r\n", "/control/pair"))
+                 .status,
              200);
     // The code is no token, nor the token a code.
-    QCOMPARE(exchange(m_fixture->port(), post(R"({"command":"clock"})", "Authorization: Bearer " + next + "\r\n")).status,
-             401);
+    QCOMPARE(
+        exchange(m_fixture->port(), post(R"({"command":"clock"})", "Authorization: Bearer " + next + "\r\n"))
+            .status,
+        401);
 }
 
 void TestControlHttp::pairingRefusals_data() {
@@ -192,13 +198,14 @@ void TestControlHttp::pairingRefusals_data() {
     QTest::addColumn<int>("status");
     QTest::newRow("no code") << post({}, "", "/control/pair") << 401;
     QTest::newRow("a wrong code") << post({}, "Authorization: Pairing guess\r\n", "/control/pair") << 401;
-    QTest::newRow("the token as a code") << post({}, "Authorization: Pairing TOKEN\r\n", "/control/pair") << 401;
+    QTest::newRow("the token as a code")
+        << post({}, "Authorization: Pairing TOKEN\r\n", "/control/pair") << 401;
     QTest::newRow("the code as a bearer")
         << post({}, "Authorization: Bearer CODE\r\n", "/control/pair") << 401;
     QTest::newRow("another site's page")
         << post({}, "Origin: http://example.org\r\nAuthorization: Pairing CODE\r\n", "/control/pair") << 403;
-    QTest::newRow("GET") << QByteArray("GET /control/pair HTTP/1.1\r\nHost: x\r\nAuthorization: Pairing CODE\r\n\r\n")
-                         << 405;
+    QTest::newRow("GET")
+        << QByteArray("GET /control/pair HTTP/1.1\r\nHost: x\r\nAuthorization: Pairing CODE\r\n\r\n") << 405;
 }
 
 void TestControlHttp::pairingRefusals() {

@@ -363,7 +363,9 @@ void TestControlLogic::gateCountsOnlyGuesses() {
     const QString operatorPage = QStringLiteral("198.51.100.10");
     for (int i = 0; i < 3 * FailureLimiter::MaxFailures; ++i) {
         QCOMPARE(gate.refusal(operatorPage, "POST", {}, {}, "board:8750")->status, 401);
-        QCOMPARE(gate.refusal(operatorPage, "POST", "Bearer guess", "http://example.org", "board:8750")->status, 403);
+        QCOMPARE(
+            gate.refusal(operatorPage, "POST", "Bearer guess", "http://example.org", "board:8750")->status,
+            403);
         QCOMPARE(gate.pair(operatorPage, "POST", {}, {}, "board:8750").status, 401);
         QCOMPARE(gate.pair(operatorPage, "POST", "Pairing guess", "null", "board:8750").status, 403);
     }

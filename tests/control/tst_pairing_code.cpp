@@ -81,7 +81,8 @@ void TestPairingCode::theWindowShowsTheAddressAndItsCode() {
     QVERIFY(window.grab().save(path));
     QCOMPARE(readCode(path), address.toUtf8());
     // After a pairing the window shows the next code.
-    const QString next = QStringLiteral("http://192.168.1.20:8750/control.html#pair=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy");
+    const QString next =
+        QStringLiteral("http://192.168.1.20:8750/control.html#pair=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy");
     window.setAddress(next);
     QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtAddress"))->toPlainText(), next);
     QVERIFY(window.grab().save(path));

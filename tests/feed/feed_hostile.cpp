@@ -597,9 +597,8 @@ int main(int argc, char** argv) {
             o.attacks.push_back(a);
     }
     const std::map<std::string, std::function<void(const Options&, Outcome&)>> attacks{
-        {"pipeline", pipeline}, {"halfopen", halfOpen},   {"streams", streams},
-        {"flood", flood},       {"trickle", trickle},     {"websocket", websocket},
-        {"http10", http10}};
+        {"pipeline", pipeline}, {"halfopen", halfOpen},   {"streams", streams}, {"flood", flood},
+        {"trickle", trickle},   {"websocket", websocket}, {"http10", http10}};
     if (!o.port || !o.pid || o.stateFile.empty() || o.stderrFile.empty() || o.attacks.empty()) {
         std::fprintf(stderr, "usage: feed_hostile --port P --pid PID --state FILE --stderr FILE ATTACK...\n");
         return 2;

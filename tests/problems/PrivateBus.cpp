@@ -1,8 +1,8 @@
 #include "PrivateBus.h"
 
 PrivateBus::PrivateBus() {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   QStringLiteral("--print-address")});
     // The daemon prints its address once it listens.
     while (m_daemon.waitForReadyRead(30'000)) {
         if (m_daemon.canReadLine()) {

@@ -9,11 +9,32 @@
 #include "problems/ProblemReporter.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 using problems::DesktopNotifications;
 using problems::ProblemReporter;
+
+namespace {
+
+/// A notification service of the test's own and the program's notifications sent to it, each on a
+/// connection of its own to the private bus, named after `name`.
+struct Desktop {
+    Desktop(const QString& address, const QString& name)
+        : service(QDBusConnection::connectToBus(address, QStringLiteral("service-") + name)),
+          notifications(QDBusConnection::connectToBus(address, QStringLiteral("program-") + name)) {
+        serving = recorder.serveOn(service);
+    }
+    ~Desktop() { service.unregisterService(QStringLiteral("org.freedesktop.Notifications")); }
+
+    NotificationRecorder recorder;
+    QDBusConnection service;
+    DesktopNotifications notifications;
+    bool serving = false;
+};
+
+} // namespace
 
 class TestProblems : public QObject {
     Q_OBJECT
@@ -30,11 +51,6 @@ private slots:
     void programNameLeftOut();
 
 private:
-    /// A connection of its own to the private bus, named `name`.
-    QDBusConnection connect(const QString& name) {
-        return QDBusConnection::connectToBus(m_bus->address(), name);
-    }
-
     std::unique_ptr<PrivateBus> m_bus;
 };
 
@@ -45,14 +61,18 @@ void TestProblems::initTestCase() {
 }
 
 void TestProblems::eachProblemIsNotifiedOnce() {
-    NotificationRecorder recorder;
-    QVERIFY(recorder.serveOn(connect(QStringLiteral("service-once"))));
-    DesktopNotifications notifications(connect(QStringLiteral("program-once")));
+    Desktop desktop(m_bus->address(), QStringLiteral("once"));
+    QVERIFY(desktop.serving);
+    QStringList notified;
     ProblemReporter reporter;
-    reporter.setNotifier([&](const QString& text) { notifications.show(text); });
+    reporter.setNotifier([&](const QString& text) {
+        notified << text;
+        desktop.notifications.show(text);
+    });
 
-    const QString full = QStringLiteral("Tallyrun: cannot write the game state to /x (No space left on device); "
-                                        "the game goes on without it");
+    const QString full =
+        QStringLiteral("Tallyrun: cannot write the game state to /x (No space left on device); "
+                       "the game goes on without it");
     const QString port = QStringLiteral("tallyrun: the live feed cannot listen on 127.0.0.1:8750 (taken)");
     // Standard error hears every report, the desktop each problem once.
     for (const QString& text : {full, port, full, port, full})
@@ -62,52 +82,41 @@ void TestProblems::eachProblemIsNotifiedOnce() {
     // Told on standard error by a lower layer already: the desktop only, and once.
     reporter.notify(full);
     reporter.report(full);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received().size(), 2, 30'000);
-    QCOMPARE(recorder.bodies(),
-             QStringList({full.mid(QStringLiteral("Tallyrun: ").size()), port.mid(QStringLiteral("tallyrun: ").size())}));
-    // Nothing more arrives after a round trip over the same bus.
-    QDBusConnection program = connect(QStringLiteral("program-once"));
-    QVERIFY(program.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("GetId")))
-                .type() == QDBusMessage::ReplyMessage);
-    QCoreApplication::processEvents();
-    QCOMPARE(recorder.received().size(), 2);
-    connect(QStringLiteral("service-once")).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    const QStringList expected{full.mid(QStringLiteral("Tallyrun: ").size()),
+                               port.mid(QStringLiteral("tallyrun: ").size())};
+    QCOMPARE(notified, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recorder.bodies(), expected, 30'000);
 }
 
 void TestProblems::notificationNamesTheProgram() {
-    NotificationRecorder recorder;
-    QVERIFY(recorder.serveOn(connect(QStringLiteral("service-name"))));
-    DesktopNotifications notifications(connect(QStringLiteral("program-name")));
-    notifications.show(QStringLiteral("the settings could not be read"));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.received().size(), 1, 30'000);
-    const NotificationRecorder::Notification& n = recorder.received().first();
+    Desktop desktop(m_bus->address(), QStringLiteral("name"));
+    QVERIFY(desktop.serving);
+    desktop.notifications.show(QStringLiteral("the settings could not be read"));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recorder.received().size(), 1, 30'000);
+    const NotificationRecorder::Notification& n = desktop.recorder.received().first();
     QCOMPARE(n.application, QStringLiteral("Tallyrun"));
     QCOMPARE(n.summary, QStringLiteral("Tallyrun"));
     QCOMPARE(n.body, QStringLiteral("the settings could not be read"));
     // Critical: it stays until the operator has seen it.
     QCOMPARE(n.hints.value(QStringLiteral("urgency")).toInt(), 2);
-    connect(QStringLiteral("service-name")).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
 }
 
 void TestProblems::fromAnotherThread() {
     // The state file's writer reports from a thread of its own.
-    NotificationRecorder recorder;
-    QVERIFY(recorder.serveOn(connect(QStringLiteral("service-thread"))));
-    DesktopNotifications notifications(connect(QStringLiteral("program-thread")));
+    Desktop desktop(m_bus->address(), QStringLiteral("thread"));
+    QVERIFY(desktop.serving);
     ProblemReporter reporter;
-    reporter.setNotifier([&](const QString& text) { notifications.show(text); });
+    reporter.setNotifier([&](const QString& text) { desktop.notifications.show(text); });
     QTest::ignoreMessage(QtWarningMsg, "from the writer");
     std::thread writer([&] { reporter.report(QStringLiteral("from the writer")); });
     writer.join();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.bodies(), QStringList{QStringLiteral("from the writer")}, 30'000);
-    connect(QStringLiteral("service-thread")).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recorder.bodies(), QStringList{QStringLiteral("from the writer")},
+                              30'000);
 }
 
 void TestProblems::withoutNotificationServiceNothingWaits() {
-    DesktopNotifications notifications(connect(QStringLiteral("program-alone")));
+    DesktopNotifications notifications(
+        QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("program-alone")));
     ProblemReporter reporter;
     reporter.setNotifier([&](const QString& text) { notifications.show(text); });
     QTest::ignoreMessage(QtWarningMsg, "nobody listens");
@@ -120,8 +129,8 @@ void TestProblems::withoutNotificationServiceNothingWaits() {
 }
 
 void TestProblems::withoutBusNothingWaits() {
-    DesktopNotifications notifications(
-        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere")));
+    DesktopNotifications notifications(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere")));
     ProblemReporter reporter;
     reporter.setNotifier([&](const QString& text) { notifications.show(text); });
     QTest::ignoreMessage(QtWarningMsg, "no bus at all");
@@ -142,10 +151,14 @@ void TestProblems::withoutNotifierOnlyStandardError() {
 void TestProblems::programNameLeftOut_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("notified");
-    QTest::newRow("capital") << "Tallyrun: cannot make the folder /x" << "cannot make the folder /x";
-    QTest::newRow("small") << "tallyrun: unusable settings" << "unusable settings";
-    QTest::newRow("none") << "Tallyrun cannot show the game board" << "Tallyrun cannot show the game board";
-    QTest::newRow("name only inside") << "the tallyrun: folder" << "the tallyrun: folder";
+    QTest::newRow("capital") << "Tallyrun: cannot make the folder /x"
+                             << "cannot make the folder /x";
+    QTest::newRow("small") << "tallyrun: unusable settings"
+                           << "unusable settings";
+    QTest::newRow("none") << "Tallyrun cannot show the game board"
+                          << "Tallyrun cannot show the game board";
+    QTest::newRow("name only inside") << "the tallyrun: folder"
+                                      << "the tallyrun: folder";
 }
 
 void TestProblems::programNameLeftOut() {
