@@ -253,7 +253,7 @@ ATTACK_PAGE = """<!DOCTYPE html><title>another site</title><script>
   for (let i = 0; i < 25; i++) {
     try {
       await fetch(target, { method: "POST", mode: "no-cors", body: '{"command":"clock"}',
-                            headers: { "Content-Type": "text/plain", "Authorization": "Bearer guess" } });
+                            headers: { "Content-Type": "text/plain" } });
     } catch (e) {}
   }
   document.title = "sent";
