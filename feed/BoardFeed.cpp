@@ -1,10 +1,10 @@
 #include "BoardFeed.h"
 
 #include "FeedServer.h"
-#include "board/Game.h"
-#include "control/ControlGate.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "problems/ProblemReporter.h"
+#include "remote/ControlGate.h"
 
 namespace feed {
 
