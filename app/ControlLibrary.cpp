@@ -2,14 +2,13 @@
 
 #include "board/LightCell.h"
 #include "platform/widgets/ControlRuntime.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
-
-#include <cstdio>
 
 namespace app {
 
@@ -29,7 +28,7 @@ QString whatIsWrong(const QString& path) {
 
 } // namespace
 
-bool controlLibraryReady() {
+bool controlLibraryReady(problems::ProblemReporter* problems) {
     if (platform::ControlHost::instance().factory(CellClass)) return true;
 
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(LibraryFile);
@@ -42,7 +41,7 @@ bool controlLibraryReady() {
                     .arg(registered, whatIsWrong(registered));
     text += QStringLiteral("\n\nReinstall Tallyrun so that %1 is beside the program.").arg(LibraryFile);
 
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    problems::report(problems, text);
     QMessageBox::critical(nullptr, QStringLiteral("Tallyrun"), text);
     return false;
 }

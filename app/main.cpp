@@ -13,6 +13,8 @@
 #include "feed/BoardFeed.h"
 #include "feed/FeedServer.h"
 #include "game/Game.h"
+#include "problems/DesktopNotifications.h"
+#include "problems/ProblemReporter.h"
 #include "recovery/GameKeeper.h"
 #include "remote/Pairing.h"
 #include "settings/frmOptions.h"
@@ -77,8 +79,9 @@ void failWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const
 class Windows {
 public:
     Windows(settings::modGrabKeys& shared, board::Game& game, const app::CommandLineOptions& options,
-            app::SignalWatch* signalWatch)
-        : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch) {}
+            app::SignalWatch* signalWatch, problems::ProblemReporter& problems)
+        : m_shared(shared), m_game(game), m_options(options), m_signalWatch(signalWatch),
+          m_problems(problems) {}
 
     /// The program's first window: the start screen on its own, which loads the settings.
     void showFirstStartScreen() {
@@ -125,10 +128,10 @@ private:
             // brings its time back.
             m_game.shotClockSettingsApplied();
             // A signal ends the program, not the game: the next start brings it back.
-            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game))
+            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game, &m_problems))
                 QObject::connect(m_signalWatch, &app::SignalWatch::received, keeper,
                                  &recovery::GameKeeper::keepForNextStart);
-            display::attachDisplay(*m_board, m_options.display);
+            display::attachDisplay(*m_board, m_options.display, &m_problems);
             showShotClock();
             QObject::connect(&m_game, &board::Game::changed, window, [this](board::Game::Parts parts) {
                 if (parts & board::Game::Settings) showShotClock();
@@ -138,7 +141,7 @@ private:
         m_board->activateWindow();
         if (!created) return;
         app::reportStartup(*m_board);
-        if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve))
+        if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve, &m_problems))
             control::offerPairing(*server, m_options.serve, m_board);
     }
 
@@ -147,7 +150,7 @@ private:
     void showShotClock() {
         if (m_shotClock || !m_game.shotClockOn() || !m_board) return;
         m_shotClock = new board::frmShotClock(m_game, m_board);
-        display::attachDisplay(*m_shotClock, display::shotClockDisplay(m_options.display));
+        display::attachDisplay(*m_shotClock, display::shotClockDisplay(m_options.display), &m_problems);
         m_shotClock->showIfOn();
     }
 
@@ -155,6 +158,7 @@ private:
     board::Game& m_game;
     const app::CommandLineOptions& m_options;
     app::SignalWatch* m_signalWatch;
+    problems::ProblemReporter& m_problems;
     QPointer<board::frmTallyrun> m_board;
     QPointer<board::frmShotClock> m_shotClock;
 };
@@ -196,16 +200,23 @@ int main(int argc, char* argv[]) {
     const display::DisplayOptions& displayOptions = commandLine.options.display;
     if (displayOptions.listScreens) return display::printScreens();
 
+    // Problems the operator must know of go to standard error and, once each, to the desktop's
+    // notifications: a program started from the desktop's menu has no terminal.
+    problems::DesktopNotifications notifications;
+    problems::ProblemReporter problems;
+    problems.setNotifier([&notifications](const QString& text) { notifications.show(text); });
+
     // The state the windows share lives for the whole run.
     settings::modGrabKeys shared;
+    shared.Problems = &problems;
 
-    if (!app::controlLibraryReady()) return 1;
+    if (!app::controlLibraryReady(&problems)) return 1;
 
     // The one game of the run, with the keys of the shared settings record. The board window, the
     // state file and the feed are its views.
     board::Game game(shared.BoardSettings);
 
-    Windows windows(shared, game, commandLine.options, signalWatch);
+    Windows windows(shared, game, commandLine.options, signalWatch, problems);
     windows.showFirstStartScreen();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "BoardDisplay.h"
 
+#include "problems/ProblemReporter.h"
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,13 +12,14 @@
 
 namespace display {
 
-BoardDisplay::BoardDisplay(QWidget& board, const DisplayOptions& options) : QObject(&board), m_board(board) {
+BoardDisplay::BoardDisplay(QWidget& board, const DisplayOptions& options, problems::ProblemReporter* problems)
+    : QObject(&board), m_board(board) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     QString message;
     const int chosen =
         chooseScreen(options.screen, int(screens.size()),
                      std::max(0, int(screens.indexOf(QGuiApplication::primaryScreen()))), &message);
-    if (!message.isEmpty()) qWarning().noquote() << QStringLiteral("Tallyrun: ") + message;
+    if (!message.isEmpty()) problems::report(problems, QStringLiteral("Tallyrun: ") + message);
     // The native window now, so that its display can be chosen and its mouse movements seen.
     m_board.winId();
     if (options.screen && chosen < screens.size()) moveTo(screens[chosen]);
@@ -69,8 +72,9 @@ void BoardDisplay::showPointer() {
     m_pointerTimer.start();
 }
 
-BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options) {
-    return new BoardDisplay(board, options);
+BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options,
+                            problems::ProblemReporter* problems) {
+    return new BoardDisplay(board, options, problems);
 }
 
 QString listScreens() {

@@ -9,6 +9,10 @@
 class QScreen;
 class QWidget;
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace display {
 
 /// The board on the hall's display: opened on the display chosen on the command line, in full
@@ -23,7 +27,8 @@ public:
     static constexpr int PointerHideMs = 2000;
 
     /// Attaches to the board (which owns it) before the board is first shown.
-    BoardDisplay(QWidget& board, const DisplayOptions& options);
+    BoardDisplay(QWidget& board, const DisplayOptions& options,
+                 problems::ProblemReporter* problems = nullptr);
 
     /// Puts the board on a display, keeping full screen if it is in it.
     void moveTo(QScreen* screen);
@@ -42,7 +47,8 @@ private:
 
 /// The one call from the program's start-up. Reports a display that doesn't exist on standard
 /// error and uses the primary one.
-BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options);
+BoardDisplay* attachDisplay(QWidget& board, const DisplayOptions& options,
+                            problems::ProblemReporter* problems = nullptr);
 
 /// The displays, for --list-screens.
 QString listScreens();

@@ -3,13 +3,12 @@
 #include "FeedServer.h"
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
+#include "problems/ProblemReporter.h"
 #include "remote/ControlGate.h"
-
-#include <cstdio>
 
 namespace feed {
 
-FeedServer* serveGame(board::Game& game, const ServeOptions& options) {
+FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::ProblemReporter* problems) {
     if (!options.enabled) return nullptr;
     auto* server = new FeedServer(&game);
     server->setIdleTimeout(options.idleTimeoutMs);
@@ -24,7 +23,7 @@ FeedServer* serveGame(board::Game& game, const ServeOptions& options) {
     }
     QString error;
     if (!server->start(options.address, options.port, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(cannotServeMessage(options.address, options.port, error)));
+        problems::report(problems, cannotServeMessage(options.address, options.port, error));
         delete server;
         return nullptr;
     }

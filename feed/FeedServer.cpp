@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,8 @@ const char* const JsonType = "application/json";
 const char* const HtmlType = "text/html; charset=utf-8";
 const char* const TextType = "text/plain; charset=utf-8";
 
+using Clock = std::chrono::steady_clock;
+
 // Memory per connection: about half of it holds the request, so requests much longer than
 // MaxRequestBytes are refused by the library itself.
 constexpr size_t ConnectionMemory = 2 * FeedServer::MaxRequestBytes;
@@ -34,6 +37,11 @@ constexpr int StreamSendBuffer = 16 * 1024;
 // The board's own files (the state file, settings, the display and sound servers) keep at least half
 // of the open files the process may have.
 constexpr rlim_t FilesKeptForTheBoard = 2;
+// With fewer connections than this free, one that holds its slot for the least is dropped, so that a
+// newcomer always finds room.
+constexpr size_t SpareConnections = 4;
+constexpr auto RequestDeadline = std::chrono::milliseconds(FeedServer::RequestDeadlineMs);
+constexpr auto StalledStream = std::chrono::milliseconds(FeedServer::StalledStreamMs);
 
 QByteArray loadPage(const QString& resource) {
     QFile page(resource);
@@ -83,6 +91,23 @@ struct FeedServer::Shared {
         bool suspended = false;
         bool heartbeatDue = false;
         bool closing = false;
+        Clock::time_point lastTaken = Clock::now(); ///< when the library last asked for more
+    };
+
+    /// What a client's connection is serving; a request to the control routes makes it Control.
+    enum class Use { Unknown, Feed, Control };
+
+    /// One client connection, from its opening to its close (the library's notices).
+    struct Connection {
+        Shared* shared = nullptr;
+        MHD_Connection* connection = nullptr;
+        int fd = -1;
+        Use use = Use::Unknown;
+        /// While a request is awaited or coming in: since when (the opening, or the end of the answer
+        /// before); nullopt while its answer goes out.
+        std::optional<Clock::time_point> awaitedSince = Clock::now();
+        Stream* stream = nullptr;
+        bool dropped = false; ///< shut down by the server, waiting for the library to close it
     };
 
     /// A command's request while its body comes in.
@@ -123,6 +148,7 @@ struct FeedServer::Shared {
     static void reply(MHD_Connection* connection, unsigned status, const char* type, QByteArrayView body,
                       std::initializer_list<std::pair<const char*, const char*>> extra = {},
                       MHD_ResponseMemoryMode memory = MHD_RESPMEM_MUST_COPY) {
+        answered(connection);
         MHD_Response* response =
             MHD_create_response_from_buffer(size_t(body.size()), const_cast<char*>(body.constData()), memory);
         MHD_add_response_header(response, "Content-Type", type);
@@ -146,10 +172,18 @@ struct FeedServer::Shared {
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             *seen = &refused;
-            if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
+            const bool control = self.gate && (path == "/control/command" || path == "/control/pair" ||
+                                               path == "/control.html");
+            if (!self.admit(connection, control ? Use::Control : Use::Feed))
+                reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE, TextType,
+                      "Busy: every connection of the feed is taken; try again.\n",
+                      {{"Retry-After", "1"}, {"Connection", "close"}});
+            else if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
                 reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n");
             else if (self.gate && path == "/control/command")
                 self.beginCommand(connection, method, seen);
+            else if (self.gate && path == "/control/pair")
+                self.pair(connection, method);
             else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
                       {{"Allow", "GET, HEAD"}});
@@ -195,12 +229,26 @@ struct FeedServer::Shared {
     // The head of a request to /control/command: a request the gate refuses is answered at once and
     // its body never read; otherwise the body is read (takeCommand).
     void beginCommand(MHD_Connection* connection, const char* method, void** seen) {
-        const char* authorization =
-            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
-        if (const auto refused =
-                gate->refusal(peerOf(connection), method, authorization ? authorization : ""))
+        if (const auto refused = gate->refusal(
+                peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
+                header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST)))
             return replyToCommand(connection, *refused);
         *seen = new CommandRequest; // freed when the request completes (completed())
+    }
+
+    // A page trades the pairing code of its address for the token; the board then shows a new code.
+    void pair(MHD_Connection* connection, const char* method) {
+        const control::GateVerdict verdict =
+            gate->pair(peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
+                       header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST));
+        if (verdict.status != MHD_HTTP_OK) return replyToCommand(connection, verdict);
+        reply(connection, MHD_HTTP_OK, JsonType, verdict.reason);
+        QMetaObject::invokeMethod(
+            owner, [o = owner] { emit o->pairingCodeChanged(); }, Qt::QueuedConnection);
+    }
+
+    static QByteArrayView header(MHD_Connection* connection, const char* name) {
+        return QByteArrayView(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name));
     }
 
     // A piece of a command's body, or with none, its end: the command is handed to the board's
@@ -240,9 +288,100 @@ struct FeedServer::Shared {
     }
 
     // The library is done with a request: a command's request that was being read is freed.
-    static void completed(void* cls, MHD_Connection*, void** seen, MHD_RequestTerminationCode) {
+    static void completed(void* cls, MHD_Connection* connection, void** seen, MHD_RequestTerminationCode) {
         if (*seen && *seen != &refused && *seen != cls) delete static_cast<CommandRequest*>(*seen);
         *seen = nullptr;
+        // A connection kept open awaits its next request from now on.
+        if (Connection* c = recordOf(connection)) {
+            std::lock_guard lock(static_cast<Shared*>(cls)->mutex);
+            c->awaitedSince = Clock::now();
+        }
+    }
+
+    // The library's notices of a connection's opening and closing. The record goes before the
+    // library closes the socket, so a socket shut down under the mutex is always still this one.
+    static void noticeConnection(void* cls, MHD_Connection* connection, void** context,
+                                 MHD_ConnectionNotificationCode code) {
+        auto& self = *static_cast<Shared*>(cls);
+        std::lock_guard lock(self.mutex);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* c = new Connection{&self, connection, socketOf(connection)};
+            *context = c;
+            self.connections.push_back(c);
+            // Nearly full: room is made for the next newcomers before they come.
+            if (self.connections.size() + SpareConnections > self.limit) self.dropOneFor(c);
+        } else if (auto* c = static_cast<Connection*>(*context)) {
+            std::erase(self.connections, c);
+            delete c;
+            *context = nullptr;
+        }
+    }
+
+    static Connection* recordOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Connection*>(info->socket_context) : nullptr;
+    }
+
+    // The request on `connection` has come in whole and is being answered (by `stream`, if it is one).
+    static void answered(MHD_Connection* connection, Stream* stream = nullptr) {
+        Connection* c = recordOf(connection);
+        if (!c) return;
+        std::lock_guard lock(c->shared->mutex);
+        c->awaitedSince.reset();
+        c->stream = stream;
+    }
+
+    // Whether the connection may serve a request of this use: the feed's requests take at most
+    // FeedConnections connections, so that the control page always has some of its own.
+    bool admit(MHD_Connection* connection, Use use) {
+        Connection* c = recordOf(connection);
+        std::lock_guard lock(mutex);
+        if (!c || c->use == use || use == Use::Control) {
+            if (c) c->use = use;
+            return true;
+        }
+        const auto feeds = std::count_if(connections.begin(), connections.end(),
+                                         [](const Connection* o) { return o->use == Use::Feed; });
+        if (size_t(feeds) >= feedLimit) return false;
+        c->use = use;
+        return true;
+    }
+
+    // Shuts a connection down; the library sees its end and closes it. Under the mutex.
+    static void drop(Connection& c) {
+        c.dropped = true;
+        ::shutdown(c.fd, SHUT_RDWR);
+        // A stream put aside is not watched by the library until it runs again.
+        if (c.stream) {
+            c.stream->closing = true;
+            wake(*c.stream);
+        }
+    }
+
+    // Makes room, under pressure, by dropping the connection that holds a slot for the least: the one
+    // whose request has been coming in for the longest, or else the stream that has taken nothing for
+    // the longest (at least StalledStreamMs). Never `newcomer`. Under the mutex.
+    void dropOneFor(const Connection* newcomer) {
+        const auto now = Clock::now();
+        Connection* slowest = nullptr;
+        Connection* stalled = nullptr;
+        for (Connection* c : connections) {
+            if (c == newcomer || c->dropped) continue;
+            if (c->awaitedSince && (!slowest || *c->awaitedSince < *slowest->awaitedSince)) slowest = c;
+            if (c->stream && !c->stream->suspended && now - c->stream->lastTaken >= StalledStream &&
+                (!stalled || c->stream->lastTaken < stalled->stream->lastTaken))
+                stalled = c;
+        }
+        if (Connection* victim = slowest ? slowest : stalled) drop(*victim);
+    }
+
+    // Drops every connection whose request has not come in whole within RequestDeadline of its
+    // opening or of the answer before it, however it trickles. Under the mutex.
+    void dropLateRequests() {
+        const auto tooEarly = Clock::now() - RequestDeadline;
+        for (Connection* c : connections)
+            if (!c->dropped && c->awaitedSince && *c->awaitedSince < tooEarly) drop(*c);
     }
 
     MHD_Result openStream(MHD_Connection* connection) {
@@ -267,6 +406,7 @@ struct FeedServer::Shared {
             MHD_destroy_response(response); // ends the stream, with the mutex free
             return MHD_NO;
         }
+        answered(connection, s);
         MHD_queue_response(connection, MHD_HTTP_OK, response);
         MHD_destroy_response(response);
         streamsChanged();
@@ -279,6 +419,7 @@ struct FeedServer::Shared {
         Stream& s = *static_cast<Stream*>(cls);
         Shared& self = *s.shared;
         std::lock_guard lock(self.mutex);
+        s.lastTaken = Clock::now();
         if (s.pending.isEmpty() && s.sent != self.version) {
             s.pending = "id: " + QByteArray::number(self.version) + "\ndata: " + self.json + "\n\n";
             s.sent = self.version;
@@ -318,6 +459,8 @@ struct FeedServer::Shared {
         {
             std::lock_guard lock(self.mutex);
             std::erase(self.streams, s);
+            for (Connection* c : self.connections)
+                if (c->stream == s) c->stream = nullptr;
         }
         delete s;
         self.streamsChanged();
@@ -336,16 +479,22 @@ struct FeedServer::Shared {
     QByteArray json;
     quint64 version = 0;
     std::vector<Stream*> streams;
+    std::vector<Connection*> connections;
+    size_t limit = MaxConnections;         ///< connections in all, as the library holds them
+    size_t feedLimit = MaxFeedConnections; ///< connections serving the feed (the rest: the control page)
     bool stopping = false;
 };
 
 FeedServer::FeedServer(QObject* parent) : QObject(parent), m_shared(std::make_unique<Shared>(this)) {
     // Once a second the streams put aside are looked at, so that a client that has gone is let go;
-    // every HeartbeatMs they get a comment that keeps proxies from closing them.
+    // every HeartbeatMs they get a comment that keeps proxies from closing them. Requests that have
+    // not come in whole in time are dropped, and an expired pairing code is replaced.
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, [this] {
         const bool heartbeat = ++m_ticks % (HeartbeatMs / 1000) == 0;
+        if (m_shared->gate && m_shared->gate->renewExpiredCode()) emit pairingCodeChanged();
         std::lock_guard lock(m_shared->mutex);
+        m_shared->dropLateRequests();
         for (Shared::Stream* s : m_shared->streams) {
             s->heartbeatDue = s->heartbeatDue || heartbeat;
             Shared::wake(*s);
@@ -360,6 +509,9 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
     const int fd = listenOn(address, port, error);
     if (fd < 0) return false;
     const unsigned limit = unsigned(std::clamp<rlim_t>(files / FilesKeptForTheBoard, 1, MaxConnections));
+    m_shared->limit = limit;
+    m_shared->feedLimit = std::max(1u, std::min(unsigned(MaxFeedConnections),
+                                                limit - std::min(limit / 2, unsigned(ControlConnections))));
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     // poll(), not epoll: with epoll, the library (0.9.75) served nobody again once a flood had filled
     // every connection (feed_hostile's flood).
@@ -369,7 +521,8 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
         MHD_OPTION_CONNECTION_LIMIT, limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         unsigned(MaxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, m_idleSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &Shared::completed,
-        m_shared.get(), MHD_OPTION_END);
+        m_shared.get(), MHD_OPTION_NOTIFY_CONNECTION, &Shared::noticeConnection, m_shared.get(),
+        MHD_OPTION_END);
     if (!m_shared->daemon) {
         ::close(fd);
         if (error) *error = QStringLiteral("the HTTP server did not start");

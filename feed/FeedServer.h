@@ -30,24 +30,41 @@ namespace feed {
 /// With control accepted (acceptControl) it also serves
 ///
 ///   GET  /control.html     the control page
+///   POST /control/pair     a pairing code traded for the token (ControlGate::pair)
 ///   POST /control/command  a command, as the control gate decides (ControlGate::decide)
 ///
-/// and these two carry no cross-origin headers: no other site's page may read or send them.
+/// and these carry no cross-origin headers: no other site's page may read or send them.
 ///
-/// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all (more
-/// wait in the listen queue) and MaxConnectionsPerAddress from one address (more are closed at once),
-/// a connection that sends or takes nothing for the idle timeout is closed (a request left unfinished,
-/// a stream whose client stopped reading once the buffers are full), and a connection's memory is
-/// bounded. That thread never touches the game: this object, in the board's thread, hands it each new
-/// state, and an event stream that has fallen behind skips to the newest state instead of queueing the
+/// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all and
+/// MaxConnectionsPerAddress from one address (more are closed at once), a connection that sends or
+/// takes nothing for the idle timeout is closed, and a connection's memory is bounded. On top of these
+/// this server
+///   - closes a connection whose request has not come in whole within RequestDeadlineMs, however
+///     it trickles;
+///   - lets feed requests take MaxFeedConnections connections at most (more get 503), so that the
+///     control page always has ControlConnections of its own;
+///   - when fewer than a handful of connections are free, drops the one that holds its slot for the
+///     least, so that a newcomer always finds room: the one whose request has been coming in for the
+///     longest, or else the event stream that has taken nothing for the longest (StalledStreamMs or
+///     more).
+/// That thread never touches the game: this object, in the board's thread, hands it each new state,
+/// and an event stream that has fallen behind skips to the newest state instead of queueing the
 /// others.
 class FeedServer : public QObject {
     Q_OBJECT
 
 public:
     static constexpr qint64 MaxRequestBytes = 8 * 1024;
-    static constexpr int MaxConnections = 256;
+    /// Connections that serve the feed, and more that only the control page may use.
+    static constexpr int MaxFeedConnections = 256;
+    static constexpr int ControlConnections = 16;
+    static constexpr int MaxConnections = MaxFeedConnections + ControlConnections;
     static constexpr int MaxConnectionsPerAddress = 8;
+    /// A request must have come in whole this long after the connection opened or the answer before
+    /// it went, however slowly it trickles.
+    static constexpr int RequestDeadlineMs = 10'000;
+    /// Under pressure, an event stream that has taken nothing for this long may be dropped.
+    static constexpr int StalledStreamMs = 2'000;
     static constexpr int HeartbeatMs = 15'000;
 
     explicit FeedServer(QObject* parent = nullptr);
@@ -86,6 +103,9 @@ signals:
     void streamsChanged();
     /// A paired page has sent a command, to carry out now.
     void commandReceived(const control::ControlCommand& command);
+    /// The pairing code has been used or has expired: the board shows the new one
+    /// (ControlGate::pairingCode).
+    void pairingCodeChanged();
 
 private:
     struct Shared;

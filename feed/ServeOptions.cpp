@@ -123,6 +123,12 @@ ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem
                         .arg(defaultValue())
                         .arg(DefaultPort)
                         .arg(values.first()));
+    // Such an address reaches many machines at once, or none: no client can connect to a server on it.
+    if (options.address.isBroadcast() || options.address.isMulticast())
+        return fail(QCoreApplication::translate("ServeOptions",
+                                                "--serve needs the address of this machine or of every "
+                                                "network; '%1' is a broadcast or multicast address.")
+                        .arg(values.first()));
     options.enabled = true;
     return options;
 }

@@ -38,9 +38,9 @@ QStringList withServeDefault(QStringList arguments);
 bool parseServeAddress(const QString& text, ServeOptions& options);
 
 /// Reads --serve and --control back from a parser that has parsed the arguments. A value that is not
-/// an address and port, or --serve given more than once, gives the problem in `problem`, for the
-/// usage message, and the feed stays off. --control serves the feed as well, on the loopback address
-/// unless --serve names another.
+/// an address and port, a broadcast or multicast address, or --serve given more than once, gives the problem
+/// in `problem`, for the usage message, and the feed stays off. --control serves the feed as well, on the
+/// loopback address unless --serve names another.
 ServeOptions readServeOptions(const QCommandLineParser& parser, QString* problem);
 
 } // namespace feed

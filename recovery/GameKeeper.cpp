@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 
@@ -22,9 +23,9 @@ bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
 
 } // namespace
 
-GameKeeper::GameKeeper(board::Game& game, const QString& path)
-    : QObject(&game), m_game(game), m_writer(path) {
-    const std::optional<SavedGame> saved = readBack(path);
+GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::ProblemReporter* problems)
+    : QObject(&game), m_game(game), m_writer(path, problems) {
+    const std::optional<SavedGame> saved = readBack(path, problems);
     m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
     connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
     if (saved) {
@@ -35,10 +36,10 @@ GameKeeper::GameKeeper(board::Game& game, const QString& path)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &GameKeeper::finish);
 }
 
-std::optional<SavedGame> GameKeeper::readBack(const QString& path) {
+std::optional<SavedGame> GameKeeper::readBack(const QString& path, problems::ProblemReporter* problems) {
     const ReadResult read = readStateFile(path);
     if (!read.error.isEmpty())
-        report(QStringLiteral("ignoring the saved game in %1 (%2); starting a fresh game")
+        report(problems, QStringLiteral("ignoring the saved game in %1 (%2); starting a fresh game")
                    .arg(path, read.error));
     if (!read.saved || read.saved->finished) return std::nullopt;
     return read.saved;
@@ -74,17 +75,17 @@ void GameKeeper::keepForNextStart() {
     m_keep = true;
 }
 
-GameKeeper* keepGameSafe(board::Game& game) {
+GameKeeper* keepGameSafe(board::Game& game, problems::ProblemReporter* problems) {
     // Without the claim the game is not kept (the claim has said why).
-    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath());
+    std::unique_ptr<StateFileClaim> claim = StateFileClaim::claim(defaultStateFilePath(), problems);
     if (!claim) return nullptr;
     if (!claim->locked()) {
         // No copy of the program keeps a game there (see StateFileClaim): its game comes back.
-        if (const std::optional<SavedGame> saved = GameKeeper::readBack(claim->path()))
+        if (const std::optional<SavedGame> saved = GameKeeper::readBack(claim->path(), problems))
             game.restoreGame(saved->game);
         return nullptr;
     }
-    auto* keeper = new GameKeeper(game, claim->path());
+    auto* keeper = new GameKeeper(game, claim->path(), problems);
     // Held until the keeper has gone, after its last write.
     claim.release()->setParent(keeper);
     return keeper;

@@ -9,6 +9,9 @@
 namespace board {
 class Game;
 }
+namespace problems {
+class ProblemReporter;
+}
 
 namespace recovery {
 
@@ -25,7 +28,8 @@ class GameKeeper : public QObject {
 
 public:
     /// Attaches to the game (which owns the keeper) and brings back an interrupted game.
-    GameKeeper(board::Game& game, const QString& path);
+    /// Its problems (a saved game ignored, a write failed) are told through `problems` when given.
+    GameKeeper(board::Game& game, const QString& path, problems::ProblemReporter* problems = nullptr);
     ~GameKeeper() override;
 
     /// The end of the game: marks it finished in the file and waits until that is written. After
@@ -37,7 +41,7 @@ public:
 
     /// The unfinished game in the state file at `path`, if there is one; why the file holds none is
     /// reported.
-    static std::optional<SavedGame> readBack(const QString& path);
+    static std::optional<SavedGame> readBack(const QString& path, problems::ProblemReporter* problems);
 
     StateFileWriter& writer() { return m_writer; }
     /// Number of games handed to the writer so far.
@@ -60,6 +64,6 @@ private:
 /// this copy of the program (see StateFileClaim). Without the claim the game is not kept and
 /// nullptr is returned; with a claim but no lock (a full or read-only disk) the kept game is
 /// brought back all the same, but not kept.
-GameKeeper* keepGameSafe(board::Game& game);
+GameKeeper* keepGameSafe(board::Game& game, problems::ProblemReporter* problems = nullptr);
 
 } // namespace recovery

@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include "StateSlots.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -168,8 +169,8 @@ ReadResult readStateFile(const QString& path) {
     return {parsed.saved, parsed.error};
 }
 
-void report(const QString& problem) {
-    qWarning().noquote() << QStringLiteral("Tallyrun: %1").arg(problem);
+void report(problems::ProblemReporter* problems, const QString& problem) {
+    problems::report(problems, QStringLiteral("Tallyrun: %1").arg(problem));
 }
 
 StateFileClaim::StateFileClaim(const QString& path)
@@ -186,9 +187,10 @@ StateFileClaim::~StateFileClaim() {
     ::close(m_lock);
 }
 
-std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
-    const auto refuse = [](const QString& why) {
-        report(QStringLiteral("%1; this copy does not keep its game between runs").arg(why));
+std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path,
+                                                      problems::ProblemReporter* problems) {
+    const auto refuse = [problems](const QString& why) {
+        report(problems, QStringLiteral("%1; this copy does not keep its game between runs").arg(why));
         return nullptr;
     };
     if (path.isEmpty())
@@ -212,7 +214,7 @@ std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
             // A lock file that is there can be held for reading all the same.
             const Opened there = openRegular(claim->m_lockPath, O_RDONLY);
             if (there.fd < 0 && there.error == ENOENT) {
-                report(QStringLiteral("cannot make the lock file %1 (%2); this copy "
+                report(problems, QStringLiteral("cannot make the lock file %1 (%2); this copy "
                                       "brings back the game "
                                       "kept there but does not keep its own")
                            .arg(lockName, lock.why));
@@ -264,7 +266,8 @@ std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path) {
     return refuse(QStringLiteral("cannot lock %1 (it keeps being replaced)").arg(lockName));
 }
 
-StateFileWriter::StateFileWriter(QString path) : m_path(std::move(path)), m_thread([this] { run(); }) {}
+StateFileWriter::StateFileWriter(QString path, problems::ProblemReporter* problems)
+    : m_path(std::move(path)), m_problems(problems), m_thread([this] { run(); }) {}
 
 StateFileWriter::~StateFileWriter() {
     {
@@ -309,7 +312,7 @@ void StateFileWriter::run() {
         ++m_writes;
         if (!error.isEmpty() && !m_reported) {
             m_reported = true;
-            report(QStringLiteral("cannot write the game state to %1 (%2); the game "
+            report(m_problems, QStringLiteral("cannot write the game state to %1 (%2); the game "
                                   "goes on without it")
                        .arg(m_path, error));
         }

@@ -13,6 +13,10 @@
 #include <sys/types.h>
 #include <thread>
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace recovery {
 
 /// Where the game is kept between runs: a file of its own in the user's local data folder, apart
@@ -35,8 +39,9 @@ struct ReadResult {
 /// symbolic link, a FIFO, a folder or a device at the path gives an error and is not opened.
 ReadResult readStateFile(const QString& path);
 
-/// Tells the operator of a problem with the kept game (on standard error).
-void report(const QString& problem);
+/// Tells the operator of a problem with the kept game: on standard error, and through `problems`
+/// when given.
+void report(problems::ProblemReporter* problems, const QString& problem);
 
 /// The state file held by this copy of the program for as long as the claim lives: its folder made
 /// private, and a lock on the file beside it (the path and ".lock") that keeps a second copy of the
@@ -55,7 +60,8 @@ public:
     /// A claim may come without the lock when no lock file can be made (a full or read-only disk):
     /// then no copy of the program is running on the file (a running copy holds its lock file
     /// open), so the game may be brought back, but it is not kept; that is said once, with why.
-    static std::unique_ptr<StateFileClaim> claim(const QString& path);
+    static std::unique_ptr<StateFileClaim> claim(const QString& path,
+                                                 problems::ProblemReporter* problems = nullptr);
     /// Removes the lock file, while still holding it.
     ~StateFileClaim() override;
 
@@ -86,7 +92,8 @@ private:
 /// A write that fails is reported once; later ones are tried again quietly.
 class StateFileWriter {
 public:
-    explicit StateFileWriter(QString path);
+    /// Tells a failed write through `problems` when given (it must outlive the writer).
+    explicit StateFileWriter(QString path, problems::ProblemReporter* problems = nullptr);
     /// Writes what is still waiting, then stops the thread.
     ~StateFileWriter();
 
@@ -112,6 +119,7 @@ private:
     void closeFile();
 
     const QString m_path;
+    problems::ProblemReporter* const m_problems;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

@@ -27,11 +27,23 @@ bool PairingToken::matches(QByteArrayView candidate) const {
     return !m_text.isEmpty() && difference == 0;
 }
 
-QByteArrayView bearerCredentials(QByteArrayView authorization) {
-    static constexpr QByteArrayView scheme = "bearer ";
+namespace {
+
+// The value of an "Authorization" header of `scheme` (lower case, with its space); empty for any other.
+QByteArrayView credentialsOf(QByteArrayView authorization, QByteArrayView scheme) {
     if (authorization.size() <= scheme.size()) return {};
     if (authorization.first(scheme.size()).toByteArray().toLower() != scheme) return {};
     return authorization.sliced(scheme.size()).trimmed();
+}
+
+} // namespace
+
+QByteArrayView bearerCredentials(QByteArrayView authorization) {
+    return credentialsOf(authorization, "bearer ");
+}
+
+QByteArrayView pairingCredentials(QByteArrayView authorization) {
+    return credentialsOf(authorization, "pairing ");
 }
 
 bool FailureLimiter::lockedOut(const QString& address) {

@@ -34,6 +34,8 @@ private:
 /// The credentials of an "Authorization: Bearer <token>" header value; empty for no header or any
 /// other scheme. The scheme's name is case-insensitive, as HTTP has it.
 QByteArrayView bearerCredentials(QByteArrayView authorization);
+/// The same for "Authorization: Pairing <code>", with which a page trades a pairing code.
+QByteArrayView pairingCredentials(QByteArrayView authorization);
 
 /// Counts failed attempts per client address: an address that fails `MaxFailures` times within
 /// `WindowMs` is locked out for `LockoutMs`, during which even a right token is refused, so that a

@@ -27,7 +27,7 @@ QHostAddress shownAddress(const QHostAddress& listening, const QList<QHostAddres
 
 } // namespace
 
-QString controlAddress(const QHostAddress& listening, quint16 port, const QByteArray& token,
+QString controlAddress(const QHostAddress& listening, quint16 port, const QByteArray& pairingCode,
                        const QList<QHostAddress>& interfaces) {
     QHostAddress host = shownAddress(listening, interfaces);
     host.setScopeId(QString()); // a scope names an interface of this machine, not of the phone's
@@ -36,7 +36,7 @@ QString controlAddress(const QHostAddress& listening, quint16 port, const QByteA
     url.setHost(host.toString());
     url.setPort(port);
     url.setPath(QStringLiteral("/control.html"));
-    url.setFragment(QStringLiteral("token=") + QString::fromLatin1(token));
+    url.setFragment(QStringLiteral("pair=") + QString::fromLatin1(pairingCode));
     return url.toString(QUrl::FullyEncoded);
 }
 

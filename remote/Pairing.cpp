@@ -19,18 +19,23 @@ namespace control {
 void offerPairing(const feed::FeedServer& server, const feed::ServeOptions& options, QWidget* board) {
     const ControlGate* gate = server.controlGate();
     if (!gate) return;
-    const QString address = controlAddress(options.address, server.port(), gate->token().text(),
-                                           QNetworkInterface::allAddresses());
+    const auto addressNow = [&server, gate, listening = options.address] {
+        return controlAddress(listening, server.port(), gate->pairingCode(),
+                              QNetworkInterface::allAddresses());
+    };
+    const QString address = addressNow();
     if (::isatty(STDERR_FILENO))
         std::fprintf(stderr, "tallyrun: the control page: %s\n", qPrintable(address));
     else
         std::fprintf(stderr,
-                     "tallyrun: the control page is at %s; its pairing token is shown in the window "
+                     "tallyrun: the control page is at %s; its pairing code is shown in the window "
                      "\"Tallyrun - Control\".\n",
                      qPrintable(controlAddressWithoutToken(address)));
     // The board's own window: kept above the board, and gone with it.
     auto* window = new frmPairing(address, board);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(&server, &feed::FeedServer::pairingCodeChanged, window,
+                     [window, addressNow] { window->setAddress(addressNow()); });
     // The board may fill the hall's display: the code is for the operator, so it goes on another
     // screen where there is one, the main one first.
     QScreen* boardScreen = board ? board->screen() : QGuiApplication::primaryScreen();

@@ -18,7 +18,7 @@ constexpr int CodeSide = 264;
 
 frmPairing::frmPairing(const QString& address, QWidget* parent)
     // A dialog is kept above the board it belongs to; shown without taking the board's keys.
-    : QWidget(parent, Qt::Dialog), m_address(address) {
+    : QWidget(parent, Qt::Dialog) {
     setWindowTitle(QStringLiteral("Tallyrun - Control"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("frmPairing"));
@@ -31,18 +31,9 @@ frmPairing::frmPairing(const QString& address, QWidget* parent)
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("picCode"));
     m_code->setAlignment(Qt::AlignCenter);
-    if (const auto code = qrCodeFor(address.toUtf8())) {
-        // Whole pixels a module keep the code sharp; the screen's density is taken into account.
-        const qreal ratio = devicePixelRatioF();
-        const int modules = code->size + 8;
-        const int moduleSize = std::max(1, int(CodeSide * ratio) / modules);
-        QPixmap picture = QPixmap::fromImage(qrImage(*code, moduleSize));
-        picture.setDevicePixelRatio(ratio);
-        m_code->setPixmap(picture);
-    }
 
-    // The address as text to select and copy: broken anywhere, since a token has no spaces.
-    auto* text = new QPlainTextEdit(address, this);
+    // The address as text to select and copy: broken anywhere, since a code has no spaces.
+    auto* text = m_text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("txtAddress"));
     text->setReadOnly(true);
     text->setFrameShape(QFrame::NoFrame);
@@ -53,8 +44,8 @@ frmPairing::frmPairing(const QString& address, QWidget* parent)
     text->viewport()->setAutoFillBackground(false);
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 3 + 2 * int(text->document()->documentMargin()));
 
-    auto* warning = new QLabel(QStringLiteral("Anyone who has this address can run the board. "
-                                              "A new one is made at every start."),
+    auto* warning = new QLabel(QStringLiteral("The address pairs one device, once, within five minutes; "
+                                              "a new one shows here after each use."),
                                this);
     warning->setWordWrap(true);
 
@@ -70,6 +61,22 @@ frmPairing::frmPairing(const QString& address, QWidget* parent)
     layout->addWidget(warning);
     layout->addWidget(close, 0, Qt::AlignRight);
     setFixedWidth(CodeSide + 2 * 24);
+    setAddress(address);
+}
+
+void frmPairing::setAddress(const QString& address) {
+    m_address = address;
+    m_text->setPlainText(address);
+    m_code->clear();
+    if (const auto code = qrCodeFor(address.toUtf8())) {
+        // Whole pixels a module keep the code sharp; the screen's density is taken into account.
+        const qreal ratio = devicePixelRatioF();
+        const int modules = code->size + 8;
+        const int moduleSize = std::max(1, int(CodeSide * ratio) / modules);
+        QPixmap picture = QPixmap::fromImage(qrImage(*code, moduleSize));
+        picture.setDevicePixelRatio(ratio);
+        m_code->setPixmap(picture);
+    }
 }
 
 } // namespace control

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPlainTextEdit;
 
 namespace control {
 
@@ -14,14 +15,17 @@ class frmPairing : public QWidget {
     Q_OBJECT
 
 public:
-    /// The window for the control address `address`, which holds the pairing token.
+    /// The window for the control address `address`, which holds a pairing code.
     explicit frmPairing(const QString& address, QWidget* parent = nullptr);
 
     QString address() const { return m_address; }
+    /// Shows another address: one with a new pairing code.
+    void setAddress(const QString& address);
 
 private:
     QString m_address;
     QLabel* m_code = nullptr;
+    QPlainTextEdit* m_text = nullptr;
 };
 
 } // namespace control

@@ -56,6 +56,8 @@ test=(
   # a compositor with XWayland for the Wayland tests, and the headers of its modules for the
   # test's own seat (tests/wayland)
   weston xwayland libweston-10-dev
+  # a session bus of the tests' own for the desktop's notifications (dbus-send talks to it)
+  dbus-daemon dbus-bin
 )
 
 # What packaging adds: building the Debian package and checking it.

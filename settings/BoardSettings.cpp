@@ -2,6 +2,7 @@
 
 #include "platform/core/OleColor.h"
 #include "platform/core/SettingsStore.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 
@@ -175,7 +176,11 @@ BoardSettingsRecord defaultSettings() {
     return record;
 }
 
-void LoadSettings(BoardSettingsRecord& record) {
+void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* problems) {
+    // The store says on standard error that its file cannot be used; the operator hears it too.
+    if (const QString problem = platform::StoreFileProblem(platform::SettingsFileName(application()));
+        problems && !problem.isEmpty())
+        problems->notify(problem);
     // Kind by kind, the way the program has always read its settings: colours, key bindings, the
     // buzzer file, the texts and last the team-name size.
     loadAll<ColorField>(record);
@@ -183,8 +188,8 @@ void LoadSettings(BoardSettingsRecord& record) {
     loadAll<FileField>(record);
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
-    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls));
-    record.ShotClock = LoadShotClockSettings();
+    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), problems);
+    record.ShotClock = LoadShotClockSettings(problems);
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {

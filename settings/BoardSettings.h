@@ -73,8 +73,8 @@ BoardSettingsRecord defaultSettings();
 /// Fills the record from the per-user store. A value that is missing, or whose text cannot be used
 /// for its field, gives that field's default; an unusable value of the fouls section is also named
 /// once on stderr, and the shot clock's section is read as LoadShotClockSettings does. Only reads:
-/// the store is left exactly as it was.
-void LoadSettings(BoardSettingsRecord& record);
+/// the store is left exactly as it was. Each problem is also told through `problems` when given.
+void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* problems = nullptr);
 
 /// Writes all 22 values of the record to the per-user store, changed or not; the fouls section as
 /// well once it is in use (when the store holds it already or the record's differs from its

@@ -2,6 +2,7 @@
 
 #include "BoardSettings.h"
 #include "platform/core/SettingsStore.h"
+#include "problems/ProblemReporter.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -125,7 +126,7 @@ QStringList LoadFoulSettings(FoulSettingsRecord& record) {
     return unusable;
 }
 
-void ReportUnusableFoulSettings(const QStringList& unusable) {
+void ReportUnusableFoulSettings(const QStringList& unusable, problems::ProblemReporter* problems) {
     if (unusable.isEmpty()) return;
     // Once in a run: the settings are read again whenever the start screen loads, and the same
     // complaint at every Esc would only be noise.
@@ -134,8 +135,9 @@ void ReportUnusableFoulSettings(const QStringList& unusable) {
     const QMutexLocker lock(&mutex);
     if (said) return;
     said = true;
-    std::fprintf(stderr, "tallyrun: unusable settings, their defaults are used instead: %s\n",
-                 qUtf8Printable(unusable.join(QStringLiteral(", "))));
+    problems::report(problems,
+                     QStringLiteral("tallyrun: unusable settings, their defaults are used instead: %1")
+                         .arg(unusable.join(QStringLiteral(", "))));
 }
 
 QList<platform::SettingValue> FoulSettingValues(const FoulSettingsRecord& record) {

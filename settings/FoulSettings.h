@@ -9,6 +9,10 @@ namespace platform {
 struct SettingValue;
 }
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace settings {
 
 /// When the team fouls start again at 0: at every change of the period, or only when the period
@@ -60,8 +64,8 @@ inline constexpr qint16 MostTimeouts = 9;
 QStringList LoadFoulSettings(FoulSettingsRecord& record);
 
 /// Says on stderr, once in the program's run, that the values named were unusable and their
-/// defaults are used. Nothing when the list is empty.
-void ReportUnusableFoulSettings(const QStringList& unusable);
+/// defaults are used, and through `problems` when given. Nothing when the list is empty.
+void ReportUnusableFoulSettings(const QStringList& unusable, problems::ProblemReporter* problems = nullptr);
 
 /// The record's values as the store keeps them, in the order they are written.
 QList<platform::SettingValue> FoulSettingValues(const FoulSettingsRecord& record);

@@ -2,6 +2,7 @@
 
 #include "BoardSettings.h"
 #include "platform/core/SettingsStore.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -87,14 +88,15 @@ std::optional<QString> stored(const char* name) {
 
 // Each problem is told once in a run, however often the settings are read (every start screen reads
 // them afresh).
-void reportOnce(const QString& problem) {
+void reportOnce(const QString& problem, problems::ProblemReporter* problems) {
     static QMutex mutex;
     static QSet<QString> reported;
     const QMutexLocker lock(&mutex);
     if (reported.contains(problem)) return;
     reported.insert(problem);
-    qWarning("Tallyrun: the shot clock settings are not usable (%s); using the defaults.",
-             qUtf8Printable(problem));
+    problems::report(
+        problems, QStringLiteral("Tallyrun: the shot clock settings are not usable (%1); using the defaults.")
+                      .arg(problem));
 }
 
 } // namespace
@@ -118,17 +120,17 @@ QString shotClockProblem(const ShotClockSettings& s) {
     return {};
 }
 
-ShotClockSettings LoadShotClockSettings() {
+ShotClockSettings LoadShotClockSettings(problems::ProblemReporter* problems) {
     ShotClockSettings s = ShotClockSettings{};
     for (const Value& value : Values) {
         const std::optional<QString> text = stored(value.name);
         if (text && !value.read(s, *text)) {
-            reportOnce(QStringLiteral("%1 is \"%2\"").arg(QString::fromLatin1(value.name), *text));
+            reportOnce(QStringLiteral("%1 is \"%2\"").arg(QString::fromLatin1(value.name), *text), problems);
             return ShotClockSettings{};
         }
     }
     if (const QString problem = shotClockProblem(s); !problem.isEmpty()) {
-        reportOnce(problem);
+        reportOnce(problem, problems);
         return ShotClockSettings{};
     }
     return s;

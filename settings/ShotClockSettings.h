@@ -4,6 +4,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace settings {
 
 /// The shot clock's settings (the defaults are those of a first run), kept in a section of their own
@@ -42,7 +46,7 @@ QString shotClockProblem(const ShotClockSettings& settings);
 /// Reads the section from the per-user store. A section with any value that cannot be used gives the
 /// defaults as a whole, and says so on standard error, once for each problem in a run. A missing
 /// section or value gives the defaults quietly. Only reads.
-ShotClockSettings LoadShotClockSettings();
+ShotClockSettings LoadShotClockSettings(problems::ProblemReporter* problems = nullptr);
 
 /// Writes the section, all of it, unless it equals the defaults and the store has no such section
 /// yet: with the shot clock never touched, the settings file stays as it was.

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace problems {
+class ProblemReporter;
+}
+
 namespace settings {
 
 /// The state the program's windows share for the whole run: the settings record and the fields
@@ -16,6 +20,9 @@ namespace settings {
 struct modGrabKeys {
     /// The settings record: filled by LoadSettings, replaced by the options dialog's OK.
     BoardSettingsRecord BoardSettings;
+    /// Where problems with the settings are told besides standard error (the program's reporter);
+    /// none in tests that need none.
+    problems::ProblemReporter* Problems = nullptr;
 
     /// Key choice exchange between the options dialog and the key capture dialog: the action phrase,
     /// the binding the action has now, and the key chosen (0 when none was).

@@ -81,7 +81,7 @@ void frmSplash::Form_Load() {
     const double left = (platform::twips(area.width()) - DesignWidth) / 2;
     move(area.x() + pixels(left), area.y() + pixels(top));
     lblVersion->setCaption(versionText());
-    settings::LoadSettings(m_shared.BoardSettings);
+    settings::LoadSettings(m_shared.BoardSettings, m_shared.Problems);
     InstructionsBox();
     cmdInstr->setFocus(Qt::OtherFocusReason);
 }

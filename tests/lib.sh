@@ -54,3 +54,12 @@ scan_control_address() { # PID
   rm -f "$out" "$out.xwd"
   return $found
 }
+
+# The control address in the pairing window's code once it is another than LAST: each code pairs
+# one page once, and the window shows the next one after each use. Waits up to 60 s.
+scan_new_control_address() { # PID LAST
+  local pid=$1 last=$2 found=""
+  fresh_code() { found=$(scan_control_address "$pid") && [ "$found" != "$last" ]; }
+  wait_for 60 fresh_code || return 1
+  echo "$found"
+}

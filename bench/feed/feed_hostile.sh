@@ -8,6 +8,6 @@ set -euo pipefail
 program=$(realpath "$1")
 hostile=$(realpath "$2")
 shift 2
-[ $# -gt 0 ] || set -- pipeline halfopen streams flood websocket http10
+[ $# -gt 0 ] || set -- pipeline halfopen streams flood trickle websocket http10
 here=$(dirname "$0")/../../tests
 exec bash "$here/with-window-manager.sh" bash "$here/feed/feed_hostile.sh" "$program" "$hostile" "$@"

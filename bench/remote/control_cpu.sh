@@ -49,6 +49,8 @@ running() { exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'GET /state.json HTTP/1
 wait_for 30 running || { echo "the clock did not start" >&2; exit 1; }
 sleep 2
 echo "clock running, no page:   $(span_cpu) per ${span} s"
+# The code read first is spent: the page pairs with the next one.
+address=$(scan_new_control_address "$pid" "$address") || { echo "no new code to scan" >&2; exit 1; }
 python3 "$here/../../tests/remote/control_page.py" "$address" --hold $((span + 10)) >"$work/page" &
 browser=$!
 wait_for 60 grep -q open "$work/page"

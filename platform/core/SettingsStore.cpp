@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -24,17 +25,24 @@ QString toText(const QVariant& value) {
 
 } // namespace
 
-bool StoreFileUsable(const QString& fileName) {
+QString StoreFileProblem(const QString& fileName) {
     const QFileInfo info(fileName);
-    if (!info.exists() || info.isFile()) return true;
+    if (!info.exists() || info.isFile()) return {};
+    return QStringLiteral(
+               "Tallyrun: %1 is not a regular file; using the default settings and leaving it alone.")
+        .arg(fileName);
+}
+
+bool StoreFileUsable(const QString& fileName) {
+    const QString problem = StoreFileProblem(fileName);
+    if (problem.isEmpty()) return true;
     // Reported once per file, not once per value read.
     static QMutex mutex;
     static QSet<QString> reported;
     const QMutexLocker lock(&mutex);
     if (!reported.contains(fileName)) {
         reported.insert(fileName);
-        qWarning("Tallyrun: %s is not a regular file; using the default settings and leaving it alone.",
-                 qUtf8Printable(fileName));
+        qWarning().noquote() << problem;
     }
     return false;
 }

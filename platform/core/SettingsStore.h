@@ -51,6 +51,8 @@ PLATFORM_CORE_EXPORT void SaveSettingBatch(const QString& app, const QList<Setti
 /// store, which then keeps to its defaults and leaves the file alone; the first refusal of each
 /// file is reported once on stderr.
 PLATFORM_CORE_EXPORT bool StoreFileUsable(const QString& fileName);
+/// Why a store file cannot be used, as StoreFileUsable reports it; empty when it can.
+PLATFORM_CORE_EXPORT QString StoreFileProblem(const QString& fileName);
 
 /// The file in which the store keeps an application's values, whether or not it exists yet.
 PLATFORM_CORE_EXPORT QString SettingsFileName(const QString& app);

@@ -4,10 +4,12 @@
 //   feed_hostile --port P --pid PID --state FILE --stderr FILE [--seconds S] [--pipeline-seconds S]
 //                [--answer-within MS] ATTACK...
 //
-// ATTACK is one of: pipeline, halfopen, streams, flood, websocket, http10. The program runs with its
-// clock running, listens on 127.0.0.1:P and writes its standard error to FILE. The attackers come
-// from 127.0.0.3 (one address) or from many addresses of 127.0.0.0/8 (the flood); the well-behaved
-// client from 127.0.0.2. Prints one line of figures per attack and ends with 1 if any check failed.
+// ATTACK is one of: pipeline, halfopen, streams, flood, trickle, websocket, http10. The program runs
+// with its clock running, listens on 127.0.0.1:P and writes its standard error to FILE (with
+// --control for trickle, which asks for the control page too). The attackers come from 127.0.0.3
+// (one address) or from many addresses of 127.0.0.0/8 (the flood, the trickle); the well-behaved
+// clients from 127.0.0.2 and 127.0.0.4. Prints one line of figures per attack and ends with 1 if any
+// check failed.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -54,6 +56,7 @@ struct Options {
 
 const char* const WellBehaved = "127.0.0.2";
 const char* const Attacker = "127.0.0.3";
+const char* const Operator = "127.0.0.4"; ///< the control page's device
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -200,7 +203,8 @@ long openFilesLimit(int pid) {
 // a second, the state file is read ten times a second, and the program's memory and files are noted.
 class Watch {
 public:
-    Watch(const Options& o) : m_o(o) {
+    /// Counts as late an answer to /state.json that takes longer than `withinMs`.
+    Watch(const Options& o, int withinMs) : m_o(o), m_withinMs(withinMs) {
         m_rssStartKb = statusField(o.pid, "VmRSS:");
         m_lastState = readFile(o.stateFile);
         m_lastChange = Clock::now();
@@ -243,7 +247,7 @@ private:
             slowestMs = std::max(slowestMs, ms);
             if (status != 200)
                 ++failed;
-            else if (ms > m_o.answerWithinMs)
+            else if (ms > m_withinMs)
                 ++late;
         } while (pause(Ms(200)));
     }
@@ -264,6 +268,7 @@ private:
     }
 
     const Options& m_o;
+    const int m_withinMs;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
@@ -286,8 +291,11 @@ struct Outcome {
 // the server has closed it.
 class Crowd {
 public:
-    Crowd(const Options& o, std::function<std::string(size_t)> from, std::string greeting, Ms reopen)
-        : m_o(o), m_from(std::move(from)), m_greeting(std::move(greeting)), m_reopen(reopen) {}
+    /// With `trickle`, each member sends one more byte of its request that often, and never ends it.
+    Crowd(const Options& o, std::function<std::string(size_t)> from, std::string greeting, Ms reopen,
+          std::optional<Ms> trickle = std::nullopt)
+        : m_o(o), m_from(std::move(from)), m_greeting(std::move(greeting)), m_reopen(reopen),
+          m_trickle(trickle) {}
     ~Crowd() {
         for (Member& m : m_members)
             if (m.fd >= 0) ::close(m.fd);
@@ -327,7 +335,12 @@ public:
                 } else if (!m.sent && (got & POLLOUT)) {
                     ::send(m.fd, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL);
                     m.sent = true;
+                    if (m_trickle) m.nextByte = Clock::now() + *m_trickle;
                     ++connected;
+                } else if (m.sent && m_trickle && Clock::now() >= m.nextByte) {
+                    // One more character of a header that never ends.
+                    ::send(m.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    m.nextByte = Clock::now() + *m_trickle;
                 }
             }
             if (each) each();
@@ -351,11 +364,13 @@ private:
         bool sent = false;
         Clock::time_point again{};
         Clock::time_point opened{};
+        Clock::time_point nextByte{};
     };
     const Options& m_o;
     std::function<std::string(size_t)> m_from;
     std::string m_greeting;
     Ms m_reopen;
+    std::optional<Ms> m_trickle;
     std::vector<Member> m_members;
 };
 
@@ -460,6 +475,33 @@ void flood(const Options& o, Outcome& out) {
     out.check(served, "the feed did not serve again after the flood");
 }
 
+void trickle(const Options& o, Outcome& out) {
+    // 256 connections from 32 addresses, 8 each (as many as one address may hold), each sending its
+    // request a byte a second and never ending it; one closed is opened again at once. Meanwhile the
+    // operator's device asks for the control page twice a second.
+    int asked = 0, answered = 0;
+    double slowest = 0;
+    auto next = Clock::now();
+    Crowd crowd(
+        o, [](size_t i) { return "127.0.2." + std::to_string(i % 32 + 1); }, "GET /state.json HTTP/1.1\r\n",
+        Ms(0), Ms(1000));
+    crowd.run(256, std::chrono::seconds(o.seconds), [&] {
+        if (Clock::now() < next) return;
+        ++asked;
+        const auto t0 = Clock::now();
+        const bool ok = fetch(Operator, o.port, "/control.html", Ms(o.answerWithinMs)) == 200;
+        answered += ok;
+        slowest = std::max(slowest, msSince(t0));
+        next = Clock::now() + Ms(500);
+    });
+    out.figures << "trickling connections " << crowd.connected << ", closed by the server "
+                << crowd.closedByServer << ", longest held " << int(crowd.longestHeldMs / 1000)
+                << " s; control page " << answered << "/" << asked << " within " << o.answerWithinMs
+                << " ms, slowest " << int(slowest) << " ms; ";
+    out.check(asked > 0 && answered == asked, "the control page was not answered in time");
+    out.check(crowd.longestHeldMs < 15'000, "a trickling request was held for 15 s or more");
+}
+
 void websocket(const Options& o, Outcome& out) {
     const std::string upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
                                 "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
@@ -555,8 +597,8 @@ int main(int argc, char** argv) {
             o.attacks.push_back(a);
     }
     const std::map<std::string, std::function<void(const Options&, Outcome&)>> attacks{
-        {"pipeline", pipeline}, {"halfopen", halfOpen},   {"streams", streams},
-        {"flood", flood},       {"websocket", websocket}, {"http10", http10}};
+        {"pipeline", pipeline}, {"halfopen", halfOpen},   {"streams", streams}, {"flood", flood},
+        {"trickle", trickle},   {"websocket", websocket}, {"http10", http10}};
     if (!o.port || !o.pid || o.stateFile.empty() || o.stderrFile.empty() || o.attacks.empty()) {
         std::fprintf(stderr, "usage: feed_hostile --port P --pid PID --state FILE --stderr FILE ATTACK...\n");
         return 2;
@@ -578,7 +620,8 @@ int main(int argc, char** argv) {
         Outcome out;
         const long program = openFilesLimit(o.pid);
         const size_t stderrBefore = readFile(o.stderrFile).size();
-        Watch watch(o);
+        // Through a trickle, /state.json may take twice as long as the control page.
+        Watch watch(o, name == "trickle" ? 2 * o.answerWithinMs : o.answerWithinMs);
         const auto t0 = Clock::now();
         attack->second(o, out);
         watch.stop();

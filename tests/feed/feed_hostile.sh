@@ -21,9 +21,12 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# The trickle asks for the control page as well.
+control=()
+case " $* " in *" trickle "*) control=(--control) ;; esac
 # The program alone gets the limit: 1,024 open files at the most, 512 until it raises its own limit
 # as far as it may. feed_hostile needs more sockets than that.
-(ulimit -Sn 512 && ulimit -Hn 1024 && exec "$program" --serve "127.0.0.1:$port") >"$work/out" 2>"$work/err" &
+(ulimit -Sn 512 && ulimit -Hn 1024 && exec "$program" "${control[@]}" --serve "127.0.0.1:$port") >"$work/out" 2>"$work/err" &
 app=$!
 to_board "$app" || fail "no board: $(cat "$work/err")"
 serving() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }

@@ -5,6 +5,7 @@
 #include "FeedFixture.h"
 #include "RawHttp.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -42,6 +43,8 @@ private slots:
     void oversizedRequests();
     void stalledAndMalformedClientsAreClosed_data();
     void stalledAndMalformedClientsAreClosed();
+    void tricklingRequestIsClosedInTime();
+    void controlPageHasConnectionsOfItsOwn();
     void keepAliveServesSeveralRequests();
     void fiftyStreamsAllGetTheChange();
     void oneAddressCannotTakeEverySlot();
@@ -294,6 +297,43 @@ void TestFeedHttp::stalledAndMalformedClientsAreClosed() {
     // The server lets go of it.
     QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QAbstractSocket::UnconnectedState, 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->server().connectionCount(), 0, 5000);
+}
+
+void TestFeedHttp::tricklingRequestIsClosedInTime() {
+    // A byte of a header every half second keeps the connection from ever being idle: the request
+    // must still come in whole within its time, counted from the connection's opening.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, m_fixture->port());
+    QVERIFY(slow.waitForConnected(5000));
+    slow.write("GET /state.json HTTP/1.1\r\nX-Slow: ");
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, &slow, [&slow] { slow.write("a"); });
+    trickle.start(500);
+    QElapsedTimer open;
+    open.start();
+    QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QAbstractSocket::UnconnectedState,
+                              feed::FeedServer::RequestDeadlineMs + 10'000);
+    QVERIFY2(open.elapsed() >= feed::FeedServer::RequestDeadlineMs - 1000, "closed before its time");
+    QVERIFY(slow.readAll().isEmpty());
+}
+
+void TestFeedHttp::controlPageHasConnectionsOfItsOwn() {
+    m_fixture = std::make_unique<FeedFixture>(settings::defaultSettings(), feed::DefaultIdleTimeoutMs,
+                                              FeedFixture::Control::On);
+    // Every connection the feed may have, held by streams from 32 addresses.
+    std::vector<std::unique_ptr<rawhttp::EventClient>> crowd;
+    for (int i = 0; i < feed::FeedServer::MaxFeedConnections; ++i)
+        crowd.push_back(std::make_unique<rawhttp::EventClient>(
+            m_fixture->port(), QHostAddress(QStringLiteral("127.0.4.%1").arg(1 + i % 32))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->server().streamCount(), feed::FeedServer::MaxFeedConnections,
+                              30'000);
+    // One more feed client is told at once that the feed is busy; the control page is served.
+    const rawhttp::Reply busy = exchange(m_fixture->port(), get("/state.json"));
+    QCOMPARE(busy.status, 503);
+    QCOMPARE(exchange(m_fixture->port(), get("/control.html")).status, 200);
+    // Once a stream has gone, the feed serves again.
+    crowd.pop_back();
+    QTRY_COMPARE(exchange(m_fixture->port(), get("/state.json")).status, 200);
 }
 
 void TestFeedHttp::keepAliveServesSeveralRequests() {

@@ -259,9 +259,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{{"--serve", "[::1]:"}, true, false, "", 0},
                     ServeCase{{"--serve", "[::1]8750"}, true, false, "", 0},
                     ServeCase{{"--serve", "[::1"}, true, false, "", 0},
+                    // Broadcast and multicast addresses: nothing can connect to a server there.
+                    ServeCase{{"--serve", "255.255.255.255"}, true, false, "", 0},
+                    ServeCase{{"--serve", "255.255.255.255:8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "224.0.0.1"}, true, false, "", 0},
+                    ServeCase{{"--serve", "239.255.255.250:1900"}, true, false, "", 0},
+                    ServeCase{{"--serve", "[ff02::1]:8750"}, true, false, "", 0},
+                    ServeCase{{"--serve", "223.255.255.255"}, true, true, "223.255.255.255", 8750},
                     // Given twice, with or without values.
                     ServeCase{{"--serve", "127.0.0.1:80", "--serve", "127.0.0.1:81"}, true, false, "", 0},
                     ServeCase{{"--serve", "--serve"}, true, false, "", 0}));
+
+TEST(ServeOption, BroadcastIsNamedAsSuch) {
+    bool parsed = false;
+    QString problem;
+    serveOf({QStringLiteral("--serve"), QStringLiteral("224.0.0.1")}, &parsed, &problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("'224.0.0.1' is a broadcast or multicast address")))
+        << problem.toStdString();
+}
 
 TEST(ServeOption, ProblemNamesTheValue) {
     bool parsed = false;

@@ -1,24 +1,33 @@
 #!/usr/bin/env python3
 """The control page in a real headless browser against the real program.
 
-Usage: control_page.py ADDRESS [--taps N | --hold SECONDS | --features]
+Usage: control_page.py ADDRESS [--taps N | --hold SECONDS | --features | --scan CMD --restart CMD]
 
-ADDRESS is the control address the board shows (with its token). The browser is driven over the
-DevTools protocol on a pipe, taps the page's buttons as a finger would (a press and a release at the
-button's centre), and the game is read back from the program's /state.json. With --taps N it
-measures instead: N taps, each timed from the release to the change in /state.json, and prints the
-median and the maximum. With --hold it keeps the page open for SECONDS (for a CPU measurement).
+ADDRESS is the control address the board shows (with its one-time pairing code). The browser is
+driven over the DevTools protocol on a pipe, taps the page's buttons as a finger would (a press and a
+release at the button's centre), and the game is read back from the program's /state.json. With
+--taps N it measures instead: N taps, each timed from the release to the change in /state.json, and
+prints the median and the maximum. With --hold it keeps the page open for SECONDS (for a CPU
+measurement).
+
+The full checks need two commands: --scan prints the address the board shows now, with a code not
+read before (each code pairs once); --restart restarts the program (a new token) and prints its
+address. With them the checks also cover a spent code, another site's page sending commands, a tab
+left open across a restart, and what the browser's history keeps.
 """
 
 import fcntl
 import http.client
+import http.server
 import json
 import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 
@@ -58,6 +67,14 @@ class Browser:
         self.process.kill()
         self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def shut(self):
+        """Ends the browser as a user would, so that it writes its history and sessions out."""
+        try:
+            self.call("Browser.close")
+        except RuntimeError:
+            pass  # gone before it answered
+        self.process.wait(timeout=60)
 
     def call(self, method, params=None, session=None):
         self.next_id += 1
@@ -149,15 +166,25 @@ class Feed:
         finally:
             connection.close()
 
+    def pair(self, code):
+        """The status of a request that trades `code` for the token."""
+        connection = http.client.HTTPConnection(self.host, self.port, timeout=10)
+        try:
+            connection.request("POST", "/control/pair", headers={"Authorization": "Pairing " + code})
+            return connection.getresponse().status
+        finally:
+            connection.close()
+
 
 def check(condition, what):
     if not condition:
         raise AssertionError(what)
 
 
-def run_checks(browser, address, feed):
+def run_checks(browser, address, feed, scan, restart):
     page = browser.open(address)
-    check("token" not in (page.evaluate("location.href") or ""), "the token stays in the address bar")
+    check("pair=" not in (page.evaluate("location.href") or ""), "the pairing code stays in the address bar")
+    wait_for("the page paired", lambda: page.text("status") == "Connected")
     start = feed.state()
 
     # An entry shows on the page as it is typed, before Enter; the board's game has not changed.
@@ -169,8 +196,8 @@ def run_checks(browser, address, feed):
     wait_for("the home score on the board", lambda: feed.state()["home"]["score"] == start["home"]["score"] + 2)
     wait_for("the entry cleared on the page", lambda: page.text("entry") == "")
 
-    # A second page sees every change, and both may send.
-    second = browser.open(address)
+    # A second page, paired with the code the board shows next, sees every change, and both may send.
+    second = browser.open(scan())
     wait_for("the second page", lambda: second.text("home-score") == str(start["home"]["score"] + 2))
     second.tap('[data-command="bonus"][data-side="visitor"]')
     wait_for("the bonus on the board", lambda: feed.state()["bonus"] == "visitor")
@@ -206,7 +233,114 @@ def run_checks(browser, address, feed):
     after = feed.state()
     check(after["period"] == settled["period"] and after["version"] == settled["version"],
           f"a page without the token changed the game: {after}")
+
+    # The first address again, from the browser's history: its code is spent.
+    reused = browser.open(address)
+    wait_for("the spent code refused", lambda: "used or expired" in (reused.text("status") or ""))
+    reused.tap('[data-command="clock"]')
+    wait_for("the refusal on the page", lambda: "Not paired" in reused.text("status"))
+    check(feed.state()["version"] == settled["version"], "a spent code changed the game")
+
+    another_site(browser, page, feed)
+    fresh = stale_tab(browser, page, feed, restart, scan)
     print("control_page: passed")
+    return fresh.evaluate("sessionStorage.getItem('tallyrun-control-token')")
+
+
+ATTACK_PAGE = """<!DOCTYPE html><title>another site</title><script>
+(async () => {
+  const target = "%s/control/command";
+  for (let i = 0; i < 25; i++) {
+    try {
+      await fetch(target, { method: "POST", mode: "no-cors", body: '{"command":"clock"}',
+                            headers: { "Content-Type": "text/plain" } });
+    } catch (e) {}
+  }
+  document.title = "sent";
+})();
+</script>"""
+
+
+def another_site(browser, page, feed):
+    """A page of another site in the same browser sends commands it may send without reading the
+    answers; the operator's own page goes on working."""
+    board = f"http://{feed.host}:{feed.port}"
+
+    class Site(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = (ATTACK_PAGE % board).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Site)
+    threading.Thread(target=site.serve_forever, daemon=True).start()
+    try:
+        before = feed.state()
+        target = browser.call("Target.createTarget", {"url": f"http://127.0.0.1:{site.server_port}/"})["targetId"]
+        session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        hostile = Page(browser, session)
+        wait_for("the other site's requests", lambda: hostile.evaluate("document.title") == "sent")
+        check(feed.state()["version"] == before["version"], "another site's page changed the game")
+    finally:
+        site.shutdown()
+    # Not locked out: the operator's page still runs the board.
+    period = feed.state()["period"]
+    for selector in ('[data-command="period"]', '[data-key="+"]', '[data-key="1"]', '[data-key="enter"]'):
+        page.tap(selector)
+    wait_for("the period from the paired page", lambda: feed.state()["period"] != period)
+    check(page.text("status") == "Connected", f"the paired page says {page.text('status')}")
+
+
+def stale_tab(browser, page, feed, restart, scan):
+    """A tab left open across a restart stops at the first refusal, and the new code pairs at once."""
+    address = restart()
+    feed.port = urllib.parse.urlsplit(address).port
+    for _ in range(15):
+        page.tap('[data-command="possession"][data-side="home"]')
+    wait_for("the stale tab's refusal", lambda: "Not paired" in page.text("status"))
+    check(feed.state()["possession"] != "home", "a stale tab changed the game")
+    fresh = browser.open(address)
+    wait_for("the new code paired", lambda: fresh.text("status") == "Connected")
+    fresh.tap('[data-command="possession"][data-side="visitor"]')
+    wait_for("a command from the new pairing", lambda: feed.state()["possession"] == "visitor")
+    check(fresh.text("status") == "Connected", f"the new pairing says {fresh.text('status')}")
+    # A stale tab paired anew by opening the new code in it.
+    page.evaluate(f"location.hash = {json.dumps('#' + scan().split('#', 1)[1])}")
+    wait_for("the stale tab paired again", lambda: page.text("status") == "Connected")
+    page.tap('[data-command="possession"][data-side="home"]')
+    wait_for("a command from the tab paired again", lambda: feed.state()["possession"] == "home")
+    return fresh
+
+
+# The browser's history and the sessions it restores.
+HISTORY_FILES = ("History", "History-journal", "Visited Links", "Top Sites", "Current Session",
+                 "Current Tabs", "Last Session", "Last Tabs", "Sessions")
+
+
+def history_holds_nothing_usable(browser, feed, token):
+    """Once the browser has ended, its history holds pairing codes that are all spent, and no token."""
+    found = set()
+    for root, _, files in os.walk(browser.profile):
+        for name in files:
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, browser.profile)
+            if not any(part in HISTORY_FILES for part in relative.split(os.sep)):
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            check(token.encode() not in data, f"the token is in the browser's {relative}")
+            found.update(m.decode() for m in re.findall(rb"[#&](?:pair|token)=([A-Za-z0-9_-]{16,})", data))
+    check(found, "the browser's history holds no control address at all (nothing was checked)")
+    for code in found:
+        check(code != token, "the browser's history holds the token")
+        check(feed.pair(code) != 200, f"a pairing code from the browser's history still pairs: {code}")
+    print(f"control_page: {len(found)} codes in the browser's history, all spent")
 
 
 def measure(browser, address, feed, taps):
@@ -248,18 +382,29 @@ def hold(browser, address, seconds):
 
 def main():
     address = sys.argv[1]
-    mode, value = (sys.argv[2], int(sys.argv[3])) if len(sys.argv) > 3 else ("", 0)
+    mode, value = (sys.argv[2], sys.argv[3]) if len(sys.argv) > 3 else ("", "")
+    options = dict(zip(sys.argv[2::2], sys.argv[3::2]))
     feed = Feed(address)
     browser = Browser()
+
+    def command(name):
+        def run():
+            return subprocess.run(options[name], shell=True, check=True, capture_output=True,
+                                  text=True).stdout.strip()
+        return run
+
     try:
         if mode == "--taps":
-            measure(browser, address, feed, value)
+            measure(browser, address, feed, int(value))
         elif len(sys.argv) > 2 and sys.argv[2] == "--features":
             run_feature_checks(browser, address, feed)
         elif mode == "--hold":
-            hold(browser, address, value)
+            hold(browser, address, int(value))
         else:
-            run_checks(browser, address, feed)
+            token = run_checks(browser, address, feed, command("--scan"), command("--restart"))
+            check(token, "the paired page keeps no token")
+            browser.shut()
+            history_holds_nothing_usable(browser, feed, token)
     except AssertionError as failure:
         sys.exit(f"control_page: FAIL: {failure}")
     finally:

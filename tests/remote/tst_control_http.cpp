@@ -9,6 +9,7 @@
 #include "remote/ControlGate.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -25,6 +26,12 @@ private slots:
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void guesserIsLockedOut();
+    void otherSitesAndBareRequestsLockNobodyOut_data();
+    void otherSitesAndBareRequestsLockNobodyOut();
+    void ownPageIsLetThrough();
+    void pairingCodeIsTradedOnce();
+    void pairingRefusals_data();
+    void pairingRefusals();
     void manyCommandsOnOneConnectionAllArriveInOrder();
     void pageIsServedForItsOwnSiteOnly();
     void entryIsInTheFeedWhileTyped();
@@ -90,6 +97,12 @@ void TestControlHttp::refusalsChangeNothing_data() {
     QTest::newRow("malformed JSON") << post(R"({"command":"clock")", auth) << 400;
     QTest::newRow("unknown command") << post(R"({"command":"winGame"})", auth) << 400;
     QTest::newRow("options key") << post(R"({"key":"o"})", auth) << 400;
+    QTest::newRow("another site's page") << post(good, "Origin: http://example.org\r\n") << 403;
+    QTest::newRow("another site's page with the token")
+        << post(good, "Origin: http://example.org\r\n" + auth) << 403;
+    QTest::newRow("a sandboxed page with the token") << post(good, "Origin: null\r\n" + auth) << 403;
+    QTest::newRow("the board's address on another port")
+        << post(good, "Origin: http://127.0.0.1:1\r\n" + auth) << 403;
 }
 
 void TestControlHttp::refusalsChangeNothing() {
@@ -119,6 +132,92 @@ void TestControlHttp::guesserIsLockedOut() {
              429);
     settle();
     QVERIFY(!m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::otherSitesAndBareRequestsLockNobodyOut_data() {
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<int>("status");
+    // What a page of another site can send from the operator's browser: no credentials (it cannot
+    // set an Authorization header without the board's consent), and its own Origin.
+    QTest::newRow("no credentials") << QByteArray() << 401;
+    QTest::newRow("another site's page") << QByteArray("Origin: http://example.org\r\n") << 403;
+    QTest::newRow("another site's page, a guess")
+        << QByteArray("Origin: http://example.org\r\nAuthorization: Bearer guess\r\n") << 403;
+}
+
+void TestControlHttp::otherSitesAndBareRequestsLockNobodyOut() {
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    const QByteArray good = R"({"command":"clock"})";
+    for (int i = 0; i < 3 * control::FailureLimiter::MaxFailures; ++i)
+        QCOMPARE(exchange(m_fixture->port(), post(good, headers)).status, status);
+    // The operator's page, from the same address, is not locked out.
+    QCOMPARE(exchange(m_fixture->port(), post(good, "Authorization: Bearer " + token() + "\r\n")).status,
+             202);
+    QTRY_VERIFY(m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::ownPageIsLetThrough() {
+    // The page's own origin: the board's address as the browser reached it (the Host header).
+    const QByteArray request =
+        "POST /control/command HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_fixture->port()) +
+        "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(m_fixture->port()) +
+        "\r\nAuthorization: Bearer " + token() + "\r\nContent-Length: 19\r\n\r\n" + R"({"command":"clock"})";
+    QCOMPARE(exchange(m_fixture->port(), request).status, 202);
+    QTRY_VERIFY(m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::pairingCodeIsTradedOnce() {
+    QSignalSpy changed(&m_fixture->server(), &feed::FeedServer::pairingCodeChanged);
+    const QByteArray code = m_fixture->server().controlGate()->pairingCode();
+    const rawhttp::Reply reply =
+        exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(reply.body)["token"].toString().toLatin1(), token());
+    QCOMPARE(reply.headers["cache-control"], QByteArray("no-store"));
+    QVERIFY(!reply.headers.contains("access-control-allow-origin"));
+    // Spent: the same code pairs nobody again, and the board shows a new one.
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"))
+                 .status,
+             401);
+    const QByteArray next = m_fixture->server().controlGate()->pairingCode();
+    QVERIFY(next != code);
+    QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + next + "\r\n", "/control/pair"))
+                 .status,
+             200);
+    // The code is no token, nor the token a code.
+    QCOMPARE(
+        exchange(m_fixture->port(), post(R"({"command":"clock"})", "Authorization: Bearer " + next + "\r\n"))
+            .status,
+        401);
+}
+
+void TestControlHttp::pairingRefusals_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no code") << post({}, "", "/control/pair") << 401;
+    QTest::newRow("a wrong code") << post({}, "Authorization: Pairing guess\r\n", "/control/pair") << 401;
+    QTest::newRow("the token as a code")
+        << post({}, "Authorization: Pairing TOKEN\r\n", "/control/pair") << 401;
+    QTest::newRow("the code as a bearer")
+        << post({}, "Authorization: Bearer CODE\r\n", "/control/pair") << 401;
+    QTest::newRow("another site's page")
+        << post({}, "Origin: http://example.org\r\nAuthorization: Pairing CODE\r\n", "/control/pair") << 403;
+    QTest::newRow("GET")
+        << QByteArray("GET /control/pair HTTP/1.1\r\nHost: x\r\nAuthorization: Pairing CODE\r\n\r\n") << 405;
+}
+
+void TestControlHttp::pairingRefusals() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    const QByteArray code = m_fixture->server().controlGate()->pairingCode();
+    request.replace("TOKEN", token()).replace("CODE", code);
+    const rawhttp::Reply reply = exchange(m_fixture->port(), request);
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.body.contains(token()));
+    // The code shown is still good.
+    QCOMPARE(m_fixture->server().controlGate()->pairingCode(), code);
 }
 
 void TestControlHttp::manyCommandsOnOneConnectionAllArriveInOrder() {

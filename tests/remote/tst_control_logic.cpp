@@ -15,6 +15,7 @@
 #include <QTest>
 
 using control::ControlCommand;
+using control::ControlGate;
 using control::FailureLimiter;
 using control::PairingToken;
 
@@ -39,6 +40,8 @@ private slots:
     void gateRefusesAndLetsThrough_data();
     void gateRefusesAndLetsThrough();
     void gateLocksOutAGuesserEvenWithTheRightToken();
+    void gateCountsOnlyGuesses();
+    void pairingCodeIsSpentAndExpires();
     void controlAddress_data();
     void controlAddress();
 };
@@ -354,23 +357,66 @@ void TestControlLogic::gateLocksOutAGuesserEvenWithTheRightToken() {
     QCOMPARE(gate.decide(guesser, "POST", right, GoodBody).status, 202);
 }
 
+void TestControlLogic::gateCountsOnlyGuesses() {
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const QString operatorPage = QStringLiteral("198.51.100.10");
+    for (int i = 0; i < 3 * FailureLimiter::MaxFailures; ++i) {
+        QCOMPARE(gate.refusal(operatorPage, "POST", {}, {}, "board:8750")->status, 401);
+        QCOMPARE(
+            gate.refusal(operatorPage, "POST", "Bearer guess", "http://example.org", "board:8750")->status,
+            403);
+        QCOMPARE(gate.pair(operatorPage, "POST", {}, {}, "board:8750").status, 401);
+        QCOMPARE(gate.pair(operatorPage, "POST", "Pairing guess", "null", "board:8750").status, 403);
+    }
+    QVERIFY(!gate.refusal(operatorPage, "POST", "Bearer " + GateToken, "http://BOARD:8750", "board:8750"));
+}
+
+void TestControlLogic::pairingCodeIsSpentAndExpires() {
+    platform::ManualTimeSource time;
+    control::ControlGate gate(PairingToken(GateToken), time);
+    const QString page = QStringLiteral("198.51.100.10");
+    const QByteArray first = gate.pairingCode();
+    QCOMPARE(first.size(), 43); // 256 bits
+    const control::GateVerdict paired = gate.pair(page, "POST", "pairing " + first);
+    QCOMPARE(paired.status, 200);
+    QCOMPARE(paired.reason, "{\"token\":\"" + GateToken + "\"}");
+    QCOMPARE(gate.pair(page, "POST", "Pairing " + first).status, 401);
+    // The next code, unused, expires.
+    const QByteArray second = gate.pairingCode();
+    QVERIFY(second != first);
+    time.advance(ControlGate::PairingCodeLifetimeMs - 1);
+    QVERIFY(!gate.renewExpiredCode());
+    time.advance(1);
+    QCOMPARE(gate.pair(page, "POST", "Pairing " + second).status, 401);
+    QVERIFY(gate.pairingCode() != second);
+    time.advance(ControlGate::PairingCodeLifetimeMs);
+    const QByteArray third = gate.pairingCode();
+    QVERIFY(gate.renewExpiredCode());
+    QVERIFY(gate.pairingCode() != third);
+    // Wrong codes are guesses: they lock the address out.
+    for (int i = 0; i < FailureLimiter::MaxFailures; ++i)
+        QCOMPARE(gate.pair(page, "POST", "Pairing guess").status, 401);
+    QCOMPARE(gate.pair(page, "POST", "Pairing " + gate.pairingCode()).status, 429);
+}
+
 void TestControlLogic::controlAddress_data() {
     QTest::addColumn<QString>("listening");
     QTest::addColumn<QStringList>("interfaces");
     QTest::addColumn<QString>("address");
     const QStringList machine{"127.0.0.1", "::1", "fe80::1", "169.254.3.3", "2001:db8::20", "192.168.1.20"};
-    QTest::newRow("loopback") << "127.0.0.1" << machine << "http://127.0.0.1:8750/control.html#token=tok";
+    QTest::newRow("loopback") << "127.0.0.1" << machine << "http://127.0.0.1:8750/control.html#pair=tok";
     QTest::newRow("one LAN address") << "192.168.1.20" << machine
-                                     << "http://192.168.1.20:8750/control.html#token=tok";
+                                     << "http://192.168.1.20:8750/control.html#pair=tok";
     QTest::newRow("every IPv4 address: the first a phone can reach")
-        << "0.0.0.0" << machine << "http://192.168.1.20:8750/control.html#token=tok";
+        << "0.0.0.0" << machine << "http://192.168.1.20:8750/control.html#pair=tok";
     QTest::newRow("every IPv6 address")
-        << "::" << machine << "http://[2001:db8::20]:8750/control.html#token=tok";
+        << "::" << machine << "http://[2001:db8::20]:8750/control.html#pair=tok";
     QTest::newRow("every IPv6 address, no network") << "::" << QStringList{"127.0.0.1", "192.168.1.20", "::1"}
-                                                    << "http://[::1]:8750/control.html#token=tok";
+                                                    << "http://[::1]:8750/control.html#pair=tok";
     QTest::newRow("every IPv4 address, no network")
-        << "0.0.0.0" << QStringList{"127.0.0.1", "::1"} << "http://127.0.0.1:8750/control.html#token=tok";
-    QTest::newRow("IPv6 loopback") << "::1" << machine << "http://[::1]:8750/control.html#token=tok";
+        << "0.0.0.0" << QStringList{"127.0.0.1", "::1"} << "http://127.0.0.1:8750/control.html#pair=tok";
+    QTest::newRow("IPv6 loopback") << "::1" << machine << "http://[::1]:8750/control.html#pair=tok";
 }
 
 void TestControlLogic::controlAddress() {

@@ -39,10 +39,10 @@ QByteArray TestPairingCode::readCode(const QString& path) {
 void TestPairingCode::aReaderReadsTheAddressBack_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("moduleSize");
-    QTest::newRow("loopback") << QByteArray("http://127.0.0.1:8080/control.html#token=abc") << 4;
+    QTest::newRow("loopback") << QByteArray("http://127.0.0.1:8080/control.html#pair=abc") << 4;
     QTest::newRow("IPv6 with a full token")
         << QByteArray(
-               "http://[2001:db8::17]:65535/control.html#token=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy")
+               "http://[2001:db8::17]:65535/control.html#pair=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy")
         << 3;
     QTest::newRow("long") << QByteArray(600, 'x') << 3;
 }
@@ -70,7 +70,7 @@ void TestPairingCode::textsNoCodeHolds() {
 
 void TestPairingCode::theWindowShowsTheAddressAndItsCode() {
     const QString address = QStringLiteral(
-        "http://192.168.1.20:8750/control.html#token=q8Jk3n0bX5_zt-LqYv2mWc9RaHd4Ue7sGpTfN1oKyBE");
+        "http://192.168.1.20:8750/control.html#pair=q8Jk3n0bX5_zt-LqYv2mWc9RaHd4Ue7sGpTfN1oKyBE");
     control::frmPairing window(address);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -80,6 +80,13 @@ void TestPairingCode::theWindowShowsTheAddressAndItsCode() {
     const QString path = QStringLiteral(TALLYRUN_TEST_OUTPUT "/pairing-window.png");
     QVERIFY(window.grab().save(path));
     QCOMPARE(readCode(path), address.toUtf8());
+    // After a pairing the window shows the next code.
+    const QString next =
+        QStringLiteral("http://192.168.1.20:8750/control.html#pair=Zm9vYmFyYmF6cXV4Zm9vYmFyYmF6cXV4Zm9vYmFy");
+    window.setAddress(next);
+    QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtAddress"))->toPlainText(), next);
+    QVERIFY(window.grab().save(path));
+    QCOMPARE(readCode(path), next.toUtf8());
 }
 
 QTEST_MAIN(TestPairingCode)
