@@ -15,21 +15,29 @@ set(TALLYRUN_PCH_WIDGET_HEADERS
   <QApplication> <QCheckBox> <QColor> <QComboBox> <QGroupBox> <QImage> <QKeyEvent> <QLabel>
   <QPainter> <QPixmap> <QPushButton> <QScreen> <QSpinBox> <QTabWidget> <QWidget> <QWindow>)
 
-add_library(tallyrun_pch_core OBJECT ${CMAKE_CURRENT_LIST_DIR}/Precompiled.cpp)
-target_link_libraries(tallyrun_pch_core PRIVATE Qt6::Core)
-target_precompile_headers(tallyrun_pch_core PRIVATE ${TALLYRUN_PCH_CORE_HEADERS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_library(tallyrun_pch_core OBJECT ${CMAKE_CURRENT_LIST_DIR}/Precompiled.cpp)
+  target_link_libraries(tallyrun_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(tallyrun_pch_core PRIVATE ${TALLYRUN_PCH_CORE_HEADERS})
 
-add_library(tallyrun_pch_widgets OBJECT ${CMAKE_CURRENT_LIST_DIR}/Precompiled.cpp)
-target_link_libraries(tallyrun_pch_widgets PRIVATE Qt6::Widgets)
-target_precompile_headers(tallyrun_pch_widgets PRIVATE ${TALLYRUN_PCH_CORE_HEADERS} ${TALLYRUN_PCH_WIDGET_HEADERS})
-set_target_properties(tallyrun_pch_core tallyrun_pch_widgets PROPERTIES AUTOMOC OFF)
+  add_library(tallyrun_pch_widgets OBJECT ${CMAKE_CURRENT_LIST_DIR}/Precompiled.cpp)
+  target_link_libraries(tallyrun_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(tallyrun_pch_widgets PRIVATE ${TALLYRUN_PCH_CORE_HEADERS} ${TALLYRUN_PCH_WIDGET_HEADERS})
+  set_target_properties(tallyrun_pch_core tallyrun_pch_widgets PROPERTIES AUTOMOC OFF)
+endif()
 
 # A library with its own visibility settings gets its own set from this many C++ files on.
 set(TALLYRUN_PCH_OWN_FROM 4)
 
 # tallyrun_precompile_targets(DIRECTORY)
-# Gives every C++ target defined in DIRECTORY and below its precompiled headers.
+# Gives every C++ target defined in DIRECTORY and below its precompiled headers. GCC only: it takes a
+# set made with fewer definitions than a file is compiled with (the Qt modules a target adds, a test's
+# folders) as long as the headers in the set do not read them; clang refuses such a set, and the
+# fuzz targets it builds go without.
 function(tallyrun_precompile_targets dir)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
