@@ -4,7 +4,7 @@
 // the game as it was; many commands on one connection are all carried out in order; and with
 // control off nothing of it is there.
 
-#include "control/ControlGate.h"
+#include "remote/ControlGate.h"
 #include "support/FeedFixture.h"
 #include "support/RawHttp.h"
 
