@@ -1,9 +1,12 @@
-# tallyrun_forbid_links(TARGET FORBIDDEN...)
-# Fails the configuration when TARGET links any of FORBIDDEN, directly or through the libraries it
-# links. Keeps the views that need no window (the state file, the feed) free of widgets and of the
-# light-cell library, so that they and their tests run without a display.
-function(tallyrun_forbid_links target)
+# tallyrun_linked_targets(TARGET OUT_VAR [USAGE])
+# Sets OUT_VAR to every library TARGET links, directly or through the libraries it links, with the
+# target that names it: a list of "LINK;THROUGH" pairs flattened. With USAGE, only the libraries
+# whose headers and definitions TARGET compiles with (a library linked only for its code, as a static
+# library's own links are, is left out).
+function(tallyrun_linked_targets target out)
+  cmake_parse_arguments(L "USAGE" "" "" ${ARGN})
   set(seen "")
+  set(found "")
   set(queue ${target})
   while(queue)
     list(POP_FRONT queue current)
@@ -17,7 +20,8 @@ function(tallyrun_forbid_links target)
     endif()
     get_target_property(type ${current} TYPE)
     set(links "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    # A library's own links reach the libraries that link it only through its interface.
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND (NOT L_USAGE OR current STREQUAL target))
       get_target_property(direct ${current} LINK_LIBRARIES)
       if(direct)
         list(APPEND links ${direct})
@@ -28,11 +32,27 @@ function(tallyrun_forbid_links target)
       list(APPEND links ${interface})
     endif()
     foreach(link ${links})
-      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      if(link IN_LIST ARGN)
-        message(FATAL_ERROR "${target} must not link ${link} (it does through ${current})")
+      if(L_USAGE AND link MATCHES "^\\$<LINK_ONLY:")
+        continue()
       endif()
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      list(APPEND found ${link} ${current})
       list(APPEND queue ${link})
     endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tallyrun_forbid_links(TARGET FORBIDDEN...)
+# Fails the configuration when TARGET links any of FORBIDDEN, directly or through the libraries it
+# links. Keeps the views that need no window (the state file, the feed) free of widgets and of the
+# light-cell library, so that they and their tests run without a display.
+function(tallyrun_forbid_links target)
+  tallyrun_linked_targets(${target} found)
+  while(found)
+    list(POP_FRONT found link current)
+    if(link IN_LIST ARGN)
+      message(FATAL_ERROR "${target} must not link ${link} (it does through ${current})")
+    endif()
   endwhile()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "KeyChoice.h"
 #include "KeyLabels.h"
+#include "KeyRow.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -45,16 +46,8 @@ ShotClockTab::ShotClockTab(ChooseKey chooseKey, ChooseFile chooseFile, QWidget* 
     chkTenths = named(new QCheckBox(QStringLiteral("Tenths below 5 seconds"), this), "chkTenths");
     grid->addWidget(chkTenths, 3, 0, 1, 3);
 
-    struct KeyRow {
-        QPushButton* ShotClockTab::*button;
-        const char* buttonName;
-        const char* caption;
-        QLabel* ShotClockTab::*label;
-        const char* labelName;
-        qint16 ShotClockSettings::*field;
-        const char* phrase;
-    };
-    static constexpr KeyRow KeyRows[] = {
+    using TabKeyRow = KeyRow<ShotClockTab, ShotClockSettings>;
+    static constexpr TabKeyRow KeyRows[] = {
         {&ShotClockTab::cmdShotFull, "cmdShotFull", "Reset Full", &ShotClockTab::lblShotFull, "lblShotFull",
          &ShotClockSettings::ResetFullKey, "reset the shot clock to its full period"},
         {&ShotClockTab::cmdShotShort, "cmdShotShort", "Reset Short", &ShotClockTab::lblShotShort,
@@ -63,17 +56,11 @@ ShotClockTab::ShotClockTab(ChooseKey chooseKey, ChooseFile chooseFile, QWidget* 
          &ShotClockSettings::DarkKey, "set the shot clock dark or lit"},
     };
     for (int i = 0; i < int(std::size(KeyRows)); ++i) {
-        const KeyRow& row = KeyRows[i];
-        QPushButton* button = named(new QPushButton(QString::fromUtf8(row.caption), this), row.buttonName);
-        QLabel* label = named(new QLabel(this), row.labelName);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::Box);
-        label->setTextFormat(Qt::PlainText);
-        grid->addWidget(button, 4, i);
-        grid->addWidget(label, 5, i);
-        this->*row.button = button;
-        this->*row.label = label;
-        connect(button, &QPushButton::clicked, this, [this, chooseKey, row, label] {
+        const TabKeyRow& row = KeyRows[i];
+        const KeyRowControls made = row.build(*this, this);
+        grid->addWidget(made.button, 4, i);
+        grid->addWidget(made.label, 5, i);
+        connect(made.button, &QPushButton::clicked, this, [this, chooseKey, row, label = made.label] {
             const ShotClockSettings shown = pending();
             chooseKey(label, m_saved.*row.field, QString::fromUtf8(row.phrase),
                       {shown.ResetFullKey, shown.ResetShortKey, shown.DarkKey});

@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include "FoulsTab.h"
 #include "KeyLabels.h"
 #include "ShotClockTab.h"
 #include "frmChooseKey.h"
@@ -61,15 +62,6 @@ frmOptions::frmOptions(modGrabKeys& shared, QWidget* owner, StandardDialogs dial
     connect(cmdResetColors, &QPushButton::clicked, this, &frmOptions::cmdResetColors_Click);
     connect(txtHomeText, &QLineEdit::textChanged, this, &frmOptions::txtHomeText_Change);
     connect(txtVisitorText, &QLineEdit::textChanged, this, &frmOptions::txtVisitorText_Change);
-    // The fouls tab's two keys count against each other, ticked or not.
-    connect(cmdFoulKey, &QPushButton::clicked, this, [this] {
-        chooseKeyFor(lblFoulKey, m_shared.BoardSettings.Fouls.FoulKey, QStringLiteral("add a team foul"),
-                     {keyOf(lblTimeoutKey)});
-    });
-    connect(cmdTimeoutKey, &QPushButton::clicked, this, [this] {
-        chooseKeyFor(lblTimeoutKey, m_shared.BoardSettings.Fouls.TimeoutKey, QStringLiteral("take a timeout"),
-                     {keyOf(lblFoulKey)});
-    });
     connect(cmdOk, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -80,7 +72,7 @@ void frmOptions::Form_Load() {
     const Record& s = m_shared.BoardSettings;
     for (const ColorRow& row : ColorRows)
         (this->*row.preview)->setBackColor(s.*row.field);
-    for (const KeyRow& row : KeyRows)
+    for (const GridKeyRow& row : KeyRows)
         (this->*row.label)->setText(keyText(s.*row.field));
     PendingBuzzerFile = s.BuzzerFile;
     PendingTeamSize = teamSizePoints(s);
@@ -94,15 +86,7 @@ void frmOptions::Form_Load() {
     load(txtVisitorText, s.VisitorText);
     load(txtTitle, s.TitleText);
     lblBFile->setText(BuzzerFileCaption(PendingBuzzerFile));
-    const FoulSettingsRecord& f = s.Fouls;
-    chkFouls->setChecked(f.FoulsOn);
-    lblFoulKey->setText(keyText(f.FoulKey));
-    spnFoulLimit->setValue(f.FoulLimit);
-    cboFoulReset->setCurrentIndex(f.FoulReset == FoulReset::EveryHalf ? 1 : 0);
-    chkTimeouts->setChecked(f.TimeoutsOn);
-    lblTimeoutKey->setText(keyText(f.TimeoutKey));
-    spnTimeouts->setValue(f.Timeouts);
-    cboTimeoutScope->setCurrentIndex(f.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
+    tabFouls->load(s.Fouls);
     tabShotClock->load(s.ShotClock);
 }
 
@@ -116,24 +100,11 @@ PendingKeys frmOptions::pendingKeys() const {
 KeysInUse frmOptions::keysInUse() const {
     const PendingKeys grid = pendingKeys();
     KeysInUse keys(grid.begin(), grid.end());
-    // A feature's binding is in use while the feature is ticked: switched off, its key is free for
-    // the board's other commands, as it was before the feature existed.
-    if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
-    if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
-    return keys + tabShotClock->keysInUse();
+    return keys + tabFouls->keysInUse() + tabShotClock->keysInUse();
 }
 
 FoulSettingsRecord frmOptions::pendingFouls() const {
-    FoulSettingsRecord f = m_shared.BoardSettings.Fouls;
-    f.FoulsOn = chkFouls->isChecked();
-    f.FoulKey = keyOf(lblFoulKey);
-    f.FoulLimit = qint16(spnFoulLimit->value());
-    f.FoulReset = cboFoulReset->currentIndex() == 1 ? FoulReset::EveryHalf : FoulReset::EveryPeriod;
-    f.TimeoutsOn = chkTimeouts->isChecked();
-    f.TimeoutKey = keyOf(lblTimeoutKey);
-    f.Timeouts = qint16(spnTimeouts->value());
-    f.TimeoutScope = cboTimeoutScope->currentIndex() == 1 ? TimeoutScope::PerHalf : TimeoutScope::PerGame;
-    return f;
+    return tabFouls->pending();
 }
 
 void frmOptions::showEvent(QShowEvent* event) {
@@ -157,7 +128,7 @@ void frmOptions::placeOnTabs() {
 }
 
 void frmOptions::chooseKey(std::size_t index) {
-    const KeyRow& row = KeyRows[index];
+    const GridKeyRow& row = KeyRows[index];
     chooseKeyFor(this->*row.label, m_shared.BoardSettings.*row.field, QString::fromUtf8(row.phrase));
 }
 
@@ -201,7 +172,7 @@ void frmOptions::cmdResetKeys_Click() {
                             QStringLiteral("Reset Keys")))
         return;
     const Record defaults = defaultSettings();
-    for (const KeyRow& row : KeyRows)
+    for (const GridKeyRow& row : KeyRows)
         (this->*row.label)->setText(keyText(defaults.*row.field));
 }
 
@@ -227,7 +198,7 @@ void frmOptions::PreviewIt() {
 
 void frmOptions::cmdOk_Click() {
     Record& s = m_shared.BoardSettings;
-    for (const KeyRow& row : KeyRows)
+    for (const GridKeyRow& row : KeyRows)
         s.*row.field = keyOf(this->*row.label);
     s.BuzzerFile = PendingBuzzerFile;
     for (const ColorRow& row : ColorRows)

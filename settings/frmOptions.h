@@ -27,6 +27,7 @@ class PictureBox;
 namespace settings {
 
 struct modGrabKeys;
+class FoulsTab;
 class ShotClockTab;
 
 /// The options dialog: the nine key bindings, the eight colours of the board, the buzzer sound
@@ -109,17 +110,7 @@ public:
     QLineEdit* txtHomeText = nullptr;
     QLineEdit* txtVisitorText = nullptr;
 
-    // The fourth tab, "Fouls", with timeouts too.
-    QCheckBox* chkFouls = nullptr;
-    QPushButton* cmdFoulKey = nullptr;
-    QLabel* lblFoulKey = nullptr;
-    QSpinBox* spnFoulLimit = nullptr;
-    QComboBox* cboFoulReset = nullptr;
-    QCheckBox* chkTimeouts = nullptr;
-    QPushButton* cmdTimeoutKey = nullptr;
-    QLabel* lblTimeoutKey = nullptr;
-    QSpinBox* spnTimeouts = nullptr;
-    QComboBox* cboTimeoutScope = nullptr;
+    FoulsTab* tabFouls = nullptr;
     ShotClockTab* tabShotClock = nullptr;
 
 protected:
@@ -128,7 +119,6 @@ protected:
 
 private:
     void createDesign();
-    void createFoulsTab(QList<QWidget*>& tabOrder);
     void Form_Load();
     void placeOnTabs();
 

@@ -2,6 +2,7 @@
 // the OK and Cancel buttons and the hidden labels that measure the team names, with their places in
 // twips, captions and fonts.
 
+#include "FoulsTab.h"
 #include "ShotClockTab.h"
 #include "frmOptions.h"
 #include "frmOptionsRows.h"
@@ -73,18 +74,13 @@ void frmOptions::createDesign() {
 
     // Keyboard Controls.
     for (std::size_t i = 0; i < KeyRows.size(); ++i) {
-        const KeyRow& row = KeyRows[i];
         const double left = KeyColumns[i % 3];
         const double top = KeyButtonTops[i / 3];
         const QRectF buttonPlace(left, top, KeyWidth, 375);
         const QRectF labelPlace(left, top + KeyLabelOffset, KeyWidth, 255);
-        QPushButton* button = makeButton(keysTab, QString::fromLatin1(row.buttonName),
-                                         QString::fromUtf8(row.caption), buttonPlace);
-        QLabel* label = makePlainLabel(keysTab, QString::fromLatin1(row.labelName), labelPlace);
-        label->setAlignment(Qt::AlignCenter);
-        setSingleBorder(*label);
-        this->*row.button = button;
-        this->*row.label = label;
+        const auto [button, label] = KeyRows[i].build(*this, keysTab);
+        place(*button, buttonPlace);
+        place(*label, labelPlace);
         onTab(button, buttonPlace);
         onTab(label, labelPlace);
         tabOrder << button;
@@ -166,7 +162,15 @@ void frmOptions::createDesign() {
     tabOrder << cmdOk << cmdCancel;
     // The fourth tab's controls come last in the chain, so that the first three tabs and the
     // buttons keep the order they have always had.
-    createFoulsTab(tabOrder);
+    tabFouls =
+        new FoulsTab([this](QLabel* label, qint16 saved, const QString& phrase, const KeysInUse& alsoInUse) {
+            chooseKeyFor(label, saved, phrase, alsoInUse);
+        });
+    // A short title: the three tabs before it leave little room in the strip.
+    const int foulsIndex = SSTab1->addTab(tabFouls, QStringLiteral("Fouls"));
+    SSTab1->setTabToolTip(foulsIndex, QStringLiteral("Team fouls and timeouts"));
+    m_onTabs += tabFouls->designPlaces();
+    tabOrder << tabFouls->tabOrder();
     // The fifth: the shot clock.
     tabShotClock = new ShotClockTab(
         [this](QLabel* label, qint16 saved, const QString& phrase, const KeysInUse& alsoInUse) {
@@ -183,114 +187,6 @@ void frmOptions::createDesign() {
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     SSTab1->setCurrentIndex(0);
-}
-
-// The fourth tab: team fouls with the automatic bonus, and timeouts, each in a frame with its
-// switch, its key (a button with the key under it, as on the first tab) and its numbers.
-void frmOptions::createFoulsTab(QList<QWidget*>& tabOrder) {
-    auto* foulsTab = new QWidget;
-    // A short title: the three tabs before it leave little room in the strip.
-    const int index = SSTab1->addTab(foulsTab, QStringLiteral("Fouls"));
-    SSTab1->setTabToolTip(index, QStringLiteral("Team fouls and timeouts"));
-    const auto frameOf = [&](const char* name, const char* caption, double top) {
-        const QRectF framePlace(120, top, 5295, 1695);
-        auto* frame = new QGroupBox(QString::fromUtf8(caption), foulsTab);
-        frame->setObjectName(QString::fromLatin1(name));
-        place(*frame, framePlace);
-        m_onTabs.append({frame, framePlace});
-        return frame;
-    };
-    const auto named = [](QWidget* widget, const char* name, const QRectF& twips) {
-        widget->setObjectName(QString::fromLatin1(name));
-        place(*widget, twips);
-    };
-    struct Rows {
-        const char* frameName;
-        const char* frameCaption;
-        double top;
-        QCheckBox* frmOptions::*check;
-        const char* checkName;
-        const char* checkCaption;
-        QPushButton* frmOptions::*keyButton;
-        const char* keyButtonName;
-        const char* keyCaption;
-        QLabel* frmOptions::*keyLabel;
-        const char* keyLabelName;
-        QSpinBox* frmOptions::*spin;
-        const char* spinName;
-        const char* spinCaption;
-        int spinLargest;
-        QComboBox* frmOptions::*combo;
-        const char* comboName;
-        const char* comboCaption;
-        const char* choices[2];
-    };
-    static constexpr std::array<Rows, 2> Frames{{
-        {"fraFouls",
-         "Team Fouls",
-         480,
-         &frmOptions::chkFouls,
-         "chkFouls",
-         "Count team fouls",
-         &frmOptions::cmdFoulKey,
-         "cmdFoulKey",
-         "Team Foul",
-         &frmOptions::lblFoulKey,
-         "lblFoulKey",
-         &frmOptions::spnFoulLimit,
-         "spnFoulLimit",
-         "Bonus from foul:",
-         MostFouls,
-         &frmOptions::cboFoulReset,
-         "cboFoulReset",
-         "Fouls start again:",
-         {"every period", "every half"}},
-        {"fraTimeouts",
-         "Timeouts",
-         2280,
-         &frmOptions::chkTimeouts,
-         "chkTimeouts",
-         "Count timeouts",
-         &frmOptions::cmdTimeoutKey,
-         "cmdTimeoutKey",
-         "Timeout",
-         &frmOptions::lblTimeoutKey,
-         "lblTimeoutKey",
-         &frmOptions::spnTimeouts,
-         "spnTimeouts",
-         "Timeouts per team:",
-         MostTimeouts,
-         &frmOptions::cboTimeoutScope,
-         "cboTimeoutScope",
-         "Counted for:",
-         {"the game", "each half"}},
-    }};
-    for (const Rows& row : Frames) {
-        QGroupBox* frame = frameOf(row.frameName, row.frameCaption, row.top);
-        auto* check = new QCheckBox(QString::fromUtf8(row.checkCaption), frame);
-        named(check, row.checkName, {120, 300, 2520, 375});
-        QPushButton* button = makeButton(frame, QString::fromLatin1(row.keyButtonName),
-                                         QString::fromUtf8(row.keyCaption), {2760, 300, 1575, 375});
-        QLabel* keyLabel =
-            makePlainLabel(frame, QString::fromLatin1(row.keyLabelName), {4440, 300, 735, 375});
-        keyLabel->setAlignment(Qt::AlignCenter);
-        setSingleBorder(*keyLabel);
-        auto* spin = new QSpinBox(frame);
-        named(spin, row.spinName, {2760, 780, 975, 375});
-        spin->setRange(1, row.spinLargest);
-        makePlainLabel(frame, {}, {120, 840, 2520, 300})->setText(QString::fromUtf8(row.spinCaption));
-        auto* combo = new QComboBox(frame);
-        named(combo, row.comboName, {2760, 1200, 2415, 375});
-        for (const char* choice : row.choices)
-            combo->addItem(QString::fromUtf8(choice));
-        makePlainLabel(frame, {}, {120, 1260, 2520, 300})->setText(QString::fromUtf8(row.comboCaption));
-        this->*row.check = check;
-        this->*row.keyButton = button;
-        this->*row.keyLabel = keyLabel;
-        this->*row.spin = spin;
-        this->*row.combo = combo;
-        tabOrder << check << button << spin << combo;
-    }
 }
 
 } // namespace settings

@@ -6,6 +6,7 @@
 
 #include "frmOptions.h"
 #include "settings/BoardSettings.h"
+#include "settings/KeyRow.h"
 
 #include <QPointF>
 
@@ -16,17 +17,8 @@ namespace settings::optionRows {
 using Record = BoardSettingsRecord;
 using platform::PictureBox;
 
-// One key button with the label under it, the binding it edits and the phrase the key capture
-// dialog asks with; in the order of the grid, row by row.
-struct KeyRow {
-    QPushButton* frmOptions::*button;
-    const char* buttonName;
-    const char* caption;
-    QLabel* frmOptions::*label;
-    const char* labelName;
-    qint16 Record::*field;
-    const char* phrase;
-};
+// The key grid's rows, in the order of the grid, row by row.
+using GridKeyRow = KeyRow<frmOptions, Record>;
 
 // One colour: its frame, the "Change" button and the preview, and the colour it edits; in the
 // order of the frames, row by row.
@@ -41,7 +33,7 @@ struct ColorRow {
     QPointF place;
 };
 
-inline constexpr std::array<KeyRow, 9> KeyRows{{
+inline constexpr std::array<GridKeyRow, 9> KeyRows{{
     {&frmOptions::cmdStartStopClock, "cmdStartStopClock", "Start / Stop  Clock",
      &frmOptions::lblStartStopClock, "lblStartStopClock", &Record::StartStopClockKey,
      "start / stop the clock"},

@@ -1,8 +1,8 @@
 // Team fouls and timeouts in the feed: /state.json and /events carry each team's counts while the
 // features are on, and nothing of them while they are off.
 
-#include "FeedFixture.h"
-#include "RawHttp.h"
+#include "support/FeedFixture.h"
+#include "support/RawHttp.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -79,5 +79,5 @@ void TestFeedFouls::eventsFollowAFoul() {
     QCOMPARE(last(), fetchState(fixture.port()));
 }
 
-QTEST_MAIN(TestFeedFouls)
+QTEST_GUILESS_MAIN(TestFeedFouls)
 #include "tst_feed_fouls.moc"

@@ -2,8 +2,8 @@
 // after key sequences, the push of a change, HEAD, refusals (405, 404, 413), clients that stall or
 // talk nonsense, fifty streams at once, and a port that is taken.
 
-#include "FeedFixture.h"
-#include "RawHttp.h"
+#include "support/FeedFixture.h"
+#include "support/RawHttp.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -456,5 +456,5 @@ void TestFeedHttp::servesOnIPv6() {
     QVERIFY(data.contains("\"version\":1"));
 }
 
-QTEST_MAIN(TestFeedHttp)
+QTEST_GUILESS_MAIN(TestFeedHttp)
 #include "tst_feed_http.moc"

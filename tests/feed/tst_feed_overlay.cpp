@@ -2,7 +2,7 @@
 // the board that is made while it is open, and its screenshot shows the board's colours on a
 // transparent background.
 
-#include "FeedFixture.h"
+#include "support/FeedFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -153,5 +153,5 @@ void TestFeedOverlay::teamCountsShowWhileCounted() {
     QVERIFY2(plainDom.contains("id=\"visitor-counts\" hidden"), plainDom.constData());
 }
 
-QTEST_MAIN(TestFeedOverlay)
+QTEST_GUILESS_MAIN(TestFeedOverlay)
 #include "tst_feed_overlay.moc"

@@ -4,9 +4,9 @@
 // the game as it was; many commands on one connection are all carried out in order; and with
 // control off nothing of it is there.
 
-#include "../feed/FeedFixture.h"
-#include "../feed/RawHttp.h"
 #include "remote/ControlGate.h"
+#include "support/FeedFixture.h"
+#include "support/RawHttp.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -273,5 +273,5 @@ void TestControlHttp::nothingOfItWithControlOff() {
     QVERIFY(!m_fixture->game().clockRunning());
 }
 
-QTEST_MAIN(TestControlHttp)
+QTEST_GUILESS_MAIN(TestControlHttp)
 #include "tst_control_http.moc"

@@ -6,6 +6,7 @@
 #include "support/WhenModal.h"
 
 #include "settings/BoardSettings.h"
+#include "settings/FoulsTab.h"
 #include "settings/KeyChoice.h"
 #include "settings/frmChooseKey.h"
 #include "settings/frmOptions.h"
@@ -67,9 +68,9 @@ void TestFoulOptions::switchedOffTheFourthTabOffersThemAndTheirKeysAreFree() {
     frmOptions& options = open();
     QCOMPARE(options.SSTab1->count(), 5);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
-    QVERIFY(!options.chkFouls->isChecked());
-    QVERIFY(!options.chkTimeouts->isChecked());
-    QCOMPARE(options.spnFoulLimit->value(), 3);
+    QVERIFY(!options.tabFouls->chkFouls->isChecked());
+    QVERIFY(!options.tabFouls->chkTimeouts->isChecked());
+    QCOMPARE(options.tabFouls->spnFoulLimit->value(), 3);
     const settings::PendingKeys grid = options.pendingKeys();
     QCOMPARE(options.keysInUse(), settings::KeysInUse(grid.begin(), grid.end()));
     QCOMPARE(options.pendingFouls(), m_shared.BoardSettings.Fouls);
@@ -87,14 +88,14 @@ void TestFoulOptions::switchedOnTheFourthTabShowsTheSection() {
     QCOMPARE(options.SSTab1->count(), 5);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
     QCOMPARE(options.SSTab1->currentIndex(), 0);
-    QVERIFY(!options.chkFouls->isChecked());
-    QVERIFY(options.chkTimeouts->isChecked());
-    QCOMPARE(options.lblFoulKey->text(), QStringLiteral("F"));
-    QCOMPARE(options.lblTimeoutKey->text(), QStringLiteral("i"));
-    QCOMPARE(options.spnFoulLimit->value(), 7);
-    QCOMPARE(options.cboFoulReset->currentIndex(), 1);
-    QCOMPARE(options.spnTimeouts->value(), 3);
-    QCOMPARE(options.cboTimeoutScope->currentIndex(), 0);
+    QVERIFY(!options.tabFouls->chkFouls->isChecked());
+    QVERIFY(options.tabFouls->chkTimeouts->isChecked());
+    QCOMPARE(options.tabFouls->lblFoulKey->text(), QStringLiteral("F"));
+    QCOMPARE(options.tabFouls->lblTimeoutKey->text(), QStringLiteral("i"));
+    QCOMPARE(options.tabFouls->spnFoulLimit->value(), 7);
+    QCOMPARE(options.tabFouls->cboFoulReset->currentIndex(), 1);
+    QCOMPARE(options.tabFouls->spnTimeouts->value(), 3);
+    QCOMPARE(options.tabFouls->cboTimeoutScope->currentIndex(), 0);
     QCOMPARE(options.pendingFouls(), f);
     // The three tabs before it are those of the dialog without it.
     QCOMPARE(options.SSTab1->tabText(0), QStringLiteral("Keyboard Controls"));
@@ -110,7 +111,7 @@ void TestFoulOptions::switchedOnFromTheDialog() {
 
     frmOptions& again = open();
     again.SSTab1->setCurrentIndex(3);
-    again.chkFouls->click();
+    again.tabFouls->chkFouls->click();
     again.cmdOk->click();
     QCOMPARE(m_store.valuesOnDisk().value(QStringLiteral("FoulSettings/FoulsOn")), QStringLiteral("1"));
     QVERIFY(m_shared.BoardSettings.Fouls.FoulsOn);
@@ -120,18 +121,18 @@ void TestFoulOptions::switchedOnFromTheDialog() {
 void TestFoulOptions::okSavesTheTabAndCancelNothing() {
     m_shared.BoardSettings.Fouls.FoulsOn = true;
     frmOptions& options = open();
-    options.chkTimeouts->setChecked(true);
-    options.spnFoulLimit->setValue(4);
-    options.cboTimeoutScope->setCurrentIndex(1);
+    options.tabFouls->chkTimeouts->setChecked(true);
+    options.tabFouls->spnFoulLimit->setValue(4);
+    options.tabFouls->cboTimeoutScope->setCurrentIndex(1);
     options.cmdCancel->click();
     QVERIFY(!m_store.exists());
     QVERIFY(!m_shared.BoardSettings.Fouls.TimeoutsOn);
 
     frmOptions& again = open();
-    again.chkFouls->setChecked(false);
-    again.chkTimeouts->setChecked(true);
-    again.spnTimeouts->setValue(2);
-    again.cboFoulReset->setCurrentIndex(1);
+    again.tabFouls->chkFouls->setChecked(false);
+    again.tabFouls->chkTimeouts->setChecked(true);
+    again.tabFouls->spnTimeouts->setValue(2);
+    again.tabFouls->cboFoulReset->setCurrentIndex(1);
     again.cmdOk->click();
 
     const QMap<QString, QString> values = m_store.valuesOnDisk();

@@ -1,0 +1,1 @@
+// The source of the targets that only build the precompiled headers (cmake/Precompiled.cmake).

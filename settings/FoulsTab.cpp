@@ -1,0 +1,160 @@
+#include "FoulsTab.h"
+
+#include "KeyChoice.h"
+#include "KeyLabels.h"
+#include "KeyRow.h"
+#include "platform/widgets/Builders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <array>
+
+namespace settings {
+
+namespace {
+
+using FoulKeyRow = KeyRow<FoulsTab, FoulSettingsRecord>;
+
+// One frame of the tab: its switch, its key, its number and its choice of when it starts again.
+struct Frame {
+    const char* frameName;
+    const char* frameCaption;
+    double top;
+    QCheckBox* FoulsTab::*check;
+    const char* checkName;
+    const char* checkCaption;
+    FoulKeyRow key;
+    QSpinBox* FoulsTab::*spin;
+    const char* spinName;
+    const char* spinCaption;
+    int spinLargest;
+    QComboBox* FoulsTab::*combo;
+    const char* comboName;
+    const char* comboCaption;
+    const char* choices[2];
+};
+
+constexpr std::array<Frame, 2> Frames{{
+    {"fraFouls",
+     "Team Fouls",
+     480,
+     &FoulsTab::chkFouls,
+     "chkFouls",
+     "Count team fouls",
+     {&FoulsTab::cmdFoulKey, "cmdFoulKey", "Team Foul", &FoulsTab::lblFoulKey, "lblFoulKey",
+      &FoulSettingsRecord::FoulKey, "add a team foul"},
+     &FoulsTab::spnFoulLimit,
+     "spnFoulLimit",
+     "Bonus from foul:",
+     MostFouls,
+     &FoulsTab::cboFoulReset,
+     "cboFoulReset",
+     "Fouls start again:",
+     {"every period", "every half"}},
+    {"fraTimeouts",
+     "Timeouts",
+     2280,
+     &FoulsTab::chkTimeouts,
+     "chkTimeouts",
+     "Count timeouts",
+     {&FoulsTab::cmdTimeoutKey, "cmdTimeoutKey", "Timeout", &FoulsTab::lblTimeoutKey, "lblTimeoutKey",
+      &FoulSettingsRecord::TimeoutKey, "take a timeout"},
+     &FoulsTab::spnTimeouts,
+     "spnTimeouts",
+     "Timeouts per team:",
+     MostTimeouts,
+     &FoulsTab::cboTimeoutScope,
+     "cboTimeoutScope",
+     "Counted for:",
+     {"the game", "each half"}},
+}};
+
+} // namespace
+
+FoulsTab::FoulsTab(ChooseKey chooseKey, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tabFouls"));
+    using platform::place;
+    const auto named = [](QWidget* widget, const char* name, const QRectF& twips) {
+        widget->setObjectName(QString::fromLatin1(name));
+        place(*widget, twips);
+    };
+    for (std::size_t i = 0; i < Frames.size(); ++i) {
+        const Frame& row = Frames[i];
+        const QRectF framePlace(120, row.top, 5295, 1695);
+        auto* frame = new QGroupBox(QString::fromUtf8(row.frameCaption), this);
+        frame->setObjectName(QString::fromLatin1(row.frameName));
+        place(*frame, framePlace);
+        m_designPlaces.append({frame, framePlace});
+        auto* check = new QCheckBox(QString::fromUtf8(row.checkCaption), frame);
+        named(check, row.checkName, {120, 300, 2520, 375});
+        const KeyRowControls key = row.key.build(*this, frame);
+        place(*key.button, {2760, 300, 1575, 375});
+        place(*key.label, {4440, 300, 735, 375});
+        auto* spin = new QSpinBox(frame);
+        named(spin, row.spinName, {2760, 780, 975, 375});
+        spin->setRange(1, row.spinLargest);
+        platform::makePlainLabel(frame, {}, {120, 840, 2520, 300})
+            ->setText(QString::fromUtf8(row.spinCaption));
+        auto* combo = new QComboBox(frame);
+        named(combo, row.comboName, {2760, 1200, 2415, 375});
+        for (const char* choice : row.choices)
+            combo->addItem(QString::fromUtf8(choice));
+        platform::makePlainLabel(frame, {}, {120, 1260, 2520, 300})
+            ->setText(QString::fromUtf8(row.comboCaption));
+        this->*row.check = check;
+        this->*row.spin = spin;
+        this->*row.combo = combo;
+        // The two keys count against each other, ticked or not.
+        const FoulKeyRow& other = Frames[1 - i].key;
+        connect(key.button, &QPushButton::clicked, this, [this, chooseKey, row, other, label = key.label] {
+            chooseKey(label, m_saved.*row.key.field, QString::fromUtf8(row.key.phrase),
+                      {keyOf(this->*other.label)});
+        });
+    }
+}
+
+void FoulsTab::load(const FoulSettingsRecord& saved) {
+    m_saved = saved;
+    chkFouls->setChecked(saved.FoulsOn);
+    lblFoulKey->setText(keyText(saved.FoulKey));
+    spnFoulLimit->setValue(saved.FoulLimit);
+    cboFoulReset->setCurrentIndex(saved.FoulReset == FoulReset::EveryHalf ? 1 : 0);
+    chkTimeouts->setChecked(saved.TimeoutsOn);
+    lblTimeoutKey->setText(keyText(saved.TimeoutKey));
+    spnTimeouts->setValue(saved.Timeouts);
+    cboTimeoutScope->setCurrentIndex(saved.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
+}
+
+FoulSettingsRecord FoulsTab::pending() const {
+    FoulSettingsRecord f = m_saved;
+    f.FoulsOn = chkFouls->isChecked();
+    f.FoulKey = keyOf(lblFoulKey);
+    f.FoulLimit = qint16(spnFoulLimit->value());
+    f.FoulReset = cboFoulReset->currentIndex() == 1 ? FoulReset::EveryHalf : FoulReset::EveryPeriod;
+    f.TimeoutsOn = chkTimeouts->isChecked();
+    f.TimeoutKey = keyOf(lblTimeoutKey);
+    f.Timeouts = qint16(spnTimeouts->value());
+    f.TimeoutScope = cboTimeoutScope->currentIndex() == 1 ? TimeoutScope::PerHalf : TimeoutScope::PerGame;
+    return f;
+}
+
+QList<qint16> FoulsTab::keysInUse() const {
+    // A feature's binding is in use while the feature is ticked: switched off, its key is free for
+    // the board's other commands, as it was before the feature existed.
+    QList<qint16> keys;
+    if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
+    if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
+    return keys;
+}
+
+QList<QWidget*> FoulsTab::tabOrder() const {
+    return {chkFouls,    cmdFoulKey,    spnFoulLimit, cboFoulReset,
+            chkTimeouts, cmdTimeoutKey, spnTimeouts,  cboTimeoutScope};
+}
+
+} // namespace settings
