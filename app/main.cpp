@@ -14,6 +14,7 @@
 #include "display/BoardDisplay.h"
 #include "feed/BoardFeed.h"
 #include "feed/FeedServer.h"
+#include "publish/BoardPublisher.h"
 #include "recovery/GameKeeper.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -140,6 +141,7 @@ private:
         app::reportStartup(*m_board);
         if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve))
             control::offerPairing(*server, m_options.serve, m_board);
+        publish::publishGame(m_game, m_options.publish);
     }
 
     /// The shot clock's window, made when the shot clock is first on; it goes with the board and

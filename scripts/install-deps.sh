@@ -11,8 +11,8 @@ packages=(
   libgl-dev
   # tests and benchmarks; the formatting check
   libgtest-dev libbenchmark-dev clang-format
-  # the live feed's HTTP server
-  libmicrohttpd-dev
+  # the live feed's HTTP server; publishing to an MQTT broker (many courts)
+  libmicrohttpd-dev libmosquitto-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
   fonts-liberation2 fontconfig
   # a real X server and a sound server for the tests that need them
@@ -30,6 +30,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream x11-utils
   # a real browser for the overlay page test
   chromium
+  # a real MQTT broker and its clients for the many-courts tests and benchmark
+  mosquitto mosquitto-clients
   # the control page's pairing code, and a reader (with a window grabber) that checks it in the tests
   libqrencode-dev zbar-tools x11-apps
   # Wayland: Qt's Wayland platform; a compositor with XWayland for the Wayland tests, and the
