@@ -21,7 +21,7 @@ struct LinkSettings {
     QByteArray statusTopic; ///< "online" at every connection; "offline" as the last will
     int keepAliveSeconds = 20;
     int firstRetryMs = 500; ///< the wait before the first retry; it doubles up to lastRetryMs
-    int lastRetryMs = 3000;
+    int lastRetryMs = 2000;
 };
 
 /// A connection to an MQTT broker (libmosquitto) in a thread of its own, so that no broker, down,

@@ -155,18 +155,22 @@ drift=$(( (before - after) * 100 - (after_ms - before_ms) ))
 grep -q "lost the connection to the broker at 127.0.0.1:$mqtt" "$work/a.err" || fail "no message for the lost broker"
 
 start_broker "$work/broker" "$mqtt" || fail "the broker does not start again"
-back=$(date +%s%3N)
-newest() {
-  local s
-  s=$(message courts/a/state 1) || return 1
-  [ "$(field "$s" visitor.score)" = 7 ] && [ "$(field "$s" home.score)" = 4 ] || return 1
-  # The running clock's newest state: within 3 s of the board's own clock.
-  local gap=$(( $(field "$s" clock.tenths) - $(field "$(feed_state "$a_feed")" clock.tenths) ))
-  [ "${gap#-}" -le 30 ]
-}
-wait_for 30 newest || fail "no newest state after the broker's return: $(message courts/a/state 1)"
-took=$(( $(date +%s%3N) - back ))
+back_ms=$(date +%s%3N)
+# Every state of court a from now on, with the time it arrived (seconds and nanoseconds).
+mosquitto_sub -h 127.0.0.1 -p "$mqtt" -t courts/a/state -F '@s@N %p' >"$work/arrivals" 2>/dev/null &
+pids+=($!)
+# The first state after the return: the newest, with the keys typed meanwhile and the clock as the
+# board showed it when it arrived (to within a second, on a busy machine).
+first_state() { [ -s "$work/arrivals" ]; }
+wait_for 30 first_state || fail "no state after the broker's return"
+read -r arrived state <"$work/arrivals"
+arrived_ms=$((10#${arrived:0:13}))
+took=$((arrived_ms - back_ms))
 [ "$took" -le 5000 ] || fail "the newest state came $took ms after the broker's return"
+[ "$(field "$state" visitor.score)" = 7 ] && [ "$(field "$state" home.score)" = 4 ] ||
+  fail "not the newest state after the broker's return: $state"
+gap=$(( $(field "$state" clock.tenths) - (after - (arrived_ms - after_ms) / 100) ))
+[ "${gap#-}" -le 10 ] || fail "an old clock after the broker's return: $state ($gap tenths off)"
 expect "$(tile a).querySelector('.visitor .score').textContent === '7'"
 kill -0 "$a" || fail "court a's board ended"
 echo "PASS: publish_program (newest state $took ms after the broker's return; clock drift $drift ms)"
