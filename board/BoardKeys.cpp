@@ -1,6 +1,6 @@
 #include "BoardKeys.h"
 
-#include "Game.h"
+#include "game/Game.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "LightCell.h"
 
-#include "NumberDisplay.h"
+#include "game/NumberDisplay.h"
 #include "platform/core/Dispatch.h"
 
 namespace board {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game.h"
 #include "LightCell.h"
+#include "game/Game.h"
 #include "layout/modStretch.h"
 #include "platform/widgets/Form.h"
 

@@ -1,8 +1,8 @@
 #include "frmTallyrun.h"
 
 #include "BoardKeys.h"
-#include "FoulRules.h"
-#include "NumberDisplay.h"
+#include "game/FoulRules.h"
+#include "game/NumberDisplay.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"

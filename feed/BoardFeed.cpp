@@ -1,9 +1,9 @@
 #include "BoardFeed.h"
 
 #include "FeedServer.h"
-#include "board/Game.h"
-#include "control/ControlGate.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
+#include "remote/ControlGate.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "FeedServer.h"
 
-#include "control/ControlGate.h"
+#include "remote/ControlGate.h"
 
 #include <QFile>
 #include <QTcpServer>

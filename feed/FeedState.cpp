@@ -1,7 +1,7 @@
 #include "FeedState.h"
 
-#include "board/FoulRules.h"
-#include "board/Game.h"
+#include "game/FoulRules.h"
+#include "game/Game.h"
 #include "platform/gui/Colors.h"
 #include "settings/BoardSettings.h"
 

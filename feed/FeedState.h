@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/GameHistory.h"
-#include "board/NumberDisplay.h"
+#include "game/GameHistory.h"
+#include "game/NumberDisplay.h"
 
 #include <QByteArray>
 #include <QColor>

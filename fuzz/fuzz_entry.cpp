@@ -5,7 +5,7 @@
 // are what the board's entry takes, so each byte is read as one of them.
 
 #include "FuzzSupport.h"
-#include "board/Entry.h"
+#include "game/Entry.h"
 #include "platform/core/Decimal.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // tenths of a second pass and ticks the clock; 0xF6 lets the next two bytes' seconds pass and ticks.
 
 #include "FuzzSupport.h"
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
 

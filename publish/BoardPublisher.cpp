@@ -1,7 +1,7 @@
 #include "BoardPublisher.h"
 
 #include "MqttLink.h"
-#include "board/Game.h"
+#include "game/Game.h"
 #include "feed/FeedState.h"
 
 #include <QCoreApplication>

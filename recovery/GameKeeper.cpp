@@ -1,6 +1,6 @@
 #include "GameKeeper.h"
 
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 
 #include <QCoreApplication>

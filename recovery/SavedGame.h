@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/GameHistory.h"
+#include "game/GameHistory.h"
 
 #include <QByteArray>
 #include <QString>

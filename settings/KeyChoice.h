@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/FixedKeys.h"
+#include "game/FixedKeys.h"
 
 #include <QList>
 #include <QString>

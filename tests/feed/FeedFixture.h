@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/Game.h"
 #include "feed/BoardFeed.h"
 #include "feed/FeedServer.h"
+#include "game/Game.h"
 #include "settings/BoardSettings.h"
 
 #include <QJsonObject>

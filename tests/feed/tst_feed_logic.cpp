@@ -1,8 +1,8 @@
 // The feed's plain logic: the clock text as the cells show it, the JSON schema, and the --serve option.
 
-#include "board/Game.h"
 #include "feed/FeedState.h"
 #include "feed/ServeOptions.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
 #include "support/GameKeys.h"

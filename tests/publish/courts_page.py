@@ -3,7 +3,7 @@
 
 Usage: courts_page.py URL
 
-Opens URL in headless Chromium (driven over the DevTools protocol, as tests/control does) and then
+Opens URL in headless Chromium (driven over the DevTools protocol, as tests/remote does) and then
 reads JavaScript conditions from standard input, one a line. For each it waits until the page makes
 it true (60 s at most) and prints "ok VALUE"; on a timeout it prints what the page shows and ends
 with status 1.
@@ -14,7 +14,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "control"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "remote"))
 from control_page import Browser, Page  # noqa: E402
 
 

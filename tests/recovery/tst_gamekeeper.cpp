@@ -1,7 +1,7 @@
 // The game kept in the state file: written after every change and while the clock runs,
 // brought back after a run that did not end normally, ignored when finished or unreadable.
 
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "recovery/GameKeeper.h"
 #include "settings/BoardSettings.h"

@@ -4,7 +4,7 @@
 // on: a character as a press and a release, an arrow as a release alone (it delivers no character),
 // {ENTER} and {ESC} as their characters, {UNDO}, {REDO} and {REDOY} as the board's commands.
 
-#include "board/Game.h"
+#include "game/Game.h"
 
 #include <QChar>
 #include <QString>

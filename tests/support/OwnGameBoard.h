@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/Game.h"
 #include "board/frmTallyrun.h"
+#include "game/Game.h"
 #include "settings/modGrabKeys.h"
 
 namespace testsupport {

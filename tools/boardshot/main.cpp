@@ -7,8 +7,8 @@
 // --fouls and --timeouts switch the extended board's features on; with --game the home team then
 // has 5 fouls (the visitor in the bonus) and the visitor 12, and each has taken a timeout.
 
-#include "board/Game.h"
 #include "board/frmTallyrun.h"
+#include "game/Game.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 

@@ -5,8 +5,8 @@
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --run lets both clocks run
 // for TENTHS tenths of a second on time moved by hand (--run 195 shows 4.5); --dark darkens it.
 
-#include "board/Game.h"
 #include "board/frmShotClock.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
 

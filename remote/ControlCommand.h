@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/GameState.h"
+#include "game/GameState.h"
 
 #include <QByteArrayView>
 #include <QString>

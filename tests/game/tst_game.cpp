@@ -2,7 +2,7 @@
 // changed and records one undo step, a key that changes nothing reports and records nothing, and
 // undo and redo bring back exactly the game the other one left.
 
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "settings/BoardSettings.h"
 #include "support/GameKeys.h"

@@ -1,9 +1,9 @@
 // The board's plain logic: number display, entry reading, DoCalc, clock setting and clock arithmetic.
 
-#include "board/Entry.h"
-#include "board/GameClock.h"
-#include "board/GameHistory.h"
-#include "board/NumberDisplay.h"
+#include "game/Entry.h"
+#include "game/GameClock.h"
+#include "game/GameHistory.h"
+#include "game/NumberDisplay.h"
 
 #include <gtest/gtest.h>
 

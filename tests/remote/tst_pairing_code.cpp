@@ -1,8 +1,8 @@
 // The pairing code: the control address drawn as a QR code that a real reader (zbarimg) reads back
 // as the same text, and texts that no QR code can hold.
 
-#include "control/PairingCode.h"
-#include "control/frmPairing.h"
+#include "remote/PairingCode.h"
+#include "remote/frmPairing.h"
 
 #include <QPlainTextEdit>
 

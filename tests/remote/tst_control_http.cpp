@@ -6,7 +6,7 @@
 
 #include "../feed/FeedFixture.h"
 #include "../feed/RawHttp.h"
-#include "control/ControlGate.h"
+#include "remote/ControlGate.h"
 
 #include <QJsonDocument>
 #include <QTcpSocket>

@@ -3,7 +3,7 @@
 # page open in a headless browser, and the time from a tap on the page to the change on the board.
 # Run on a private X server with a window manager:
 #
-#   bash tests/with-window-manager.sh bash bench/control/control_cpu.sh [PROGRAM] [SECONDS]
+#   bash tests/with-window-manager.sh bash bench/remote/control_cpu.sh [PROGRAM] [SECONDS]
 #
 # PROGRAM defaults to build/bin/tallyrun, SECONDS (each measured span) to 30. CPU time is the
 # utime + stime difference of /proc/PID/stat over the span (one clock tick of resolution).
@@ -41,7 +41,7 @@ pid=$!
 to_board "$pid" || { echo "no board: $(cat "$work/err")" >&2; exit 1; }
 address=$(scan_control_address "$pid") || { echo "no code to scan: $(cat "$work/err")" >&2; exit 1; }
 
-python3 "$here/../../tests/control/control_page.py" "$address" --taps 20
+python3 "$here/../../tests/remote/control_page.py" "$address" --taps 20
 # The clock is started from the keyboard.
 board=$(board_of "$pid")
 xdotool windowactivate --sync "$board" key s
@@ -49,7 +49,7 @@ running() { exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'GET /state.json HTTP/1
 wait_for 30 running || { echo "the clock did not start" >&2; exit 1; }
 sleep 2
 echo "clock running, no page:   $(span_cpu) per ${span} s"
-python3 "$here/../../tests/control/control_page.py" "$address" --hold $((span + 10)) >"$work/page" &
+python3 "$here/../../tests/remote/control_page.py" "$address" --hold $((span + 10)) >"$work/page" &
 browser=$!
 wait_for 60 grep -q open "$work/page"
 sleep 2

@@ -3,7 +3,7 @@
 // goes dark when the game clock has less time left, and comes back after undo, redo and a fresh
 // game. Switched off, it changes nothing at all.
 
-#include "board/Game.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "recovery/SavedGame.h"
 #include "settings/BoardSettings.h"

@@ -2,12 +2,12 @@
 // keeps guessing (on a clock moved by hand), and commands read from request bodies and carried out
 // on a game exactly as the keys the keyboard gives for them.
 
-#include "board/Game.h"
-#include "control/ControlAccess.h"
-#include "control/ControlAddress.h"
-#include "control/ControlCommand.h"
-#include "control/ControlGate.h"
+#include "game/Game.h"
 #include "platform/core/TimeSource.h"
+#include "remote/ControlAccess.h"
+#include "remote/ControlAddress.h"
+#include "remote/ControlCommand.h"
+#include "remote/ControlGate.h"
 #include "settings/BoardSettings.h"
 #include "support/GameKeys.h"
 

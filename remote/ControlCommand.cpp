@@ -1,7 +1,7 @@
 #include "ControlCommand.h"
 
-#include "board/FixedKeys.h"
-#include "board/Game.h"
+#include "game/FixedKeys.h"
+#include "game/Game.h"
 #include "settings/BoardSettings.h"
 
 #include <QJsonDocument>

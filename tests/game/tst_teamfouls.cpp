@@ -2,8 +2,8 @@
 // counts and the bonus they leave, each count one change and one undo step, and nothing at all
 // while the features are off.
 
-#include "board/FoulRules.h"
-#include "board/Game.h"
+#include "game/FoulRules.h"
+#include "game/Game.h"
 #include "settings/BoardSettings.h"
 #include "support/GameKeys.h"
 
