@@ -1,8 +1,10 @@
 // The broker's address, the court and the password, as the command line and settings give them.
 
+#include "platform/core/SettingsStore.h"
 #include "publish/PublishOptions.h"
 
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -10,13 +12,23 @@ class TestPublishOptions : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void addresses_data();
     void addresses();
     void courts_data();
     void courts();
     void password();
     void offUnlessAsked();
+    void commandLineOverSettings();
+
+private:
+    QTemporaryDir m_config; ///< the settings of this test, never the user's
 };
+
+void TestPublishOptions::initTestCase() {
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+}
 
 void TestPublishOptions::addresses_data() {
     QTest::addColumn<QString>("url");
@@ -134,6 +146,23 @@ void TestPublishOptions::offUnlessAsked() {
     QVERIFY(
         !publish::resolvePublishOptions({{}, QStringLiteral("court1"), {}}, QProcessEnvironment(), &problem));
     QVERIFY2(problem.contains(QStringLiteral("--publish")), qPrintable(problem));
+}
+
+// The section [Publish] gives what the command line leaves out; each value given there wins.
+void TestPublishOptions::commandLineOverSettings() {
+    const QString app = QStringLiteral("Tallyrun");
+    const QString section = QStringLiteral("Publish");
+    QCOMPARE(publish::withStoredSettings({}).url, QString()); // off unless set
+    platform::SaveSettingBatch(app, {{section, QStringLiteral("Url"), QStringLiteral("mqtt://hall/courts")},
+                                     {section, QStringLiteral("Court"), QStringLiteral("court1")},
+                                     {section, QStringLiteral("PasswordFile"), QStringLiteral("/etc/pw")}});
+    const publish::PublishRequest stored = publish::withStoredSettings({});
+    QCOMPARE(stored.url, QStringLiteral("mqtt://hall/courts"));
+    QCOMPARE(stored.court, QStringLiteral("court1"));
+    QCOMPARE(stored.passwordFile, QStringLiteral("/etc/pw"));
+    const publish::PublishRequest given = publish::withStoredSettings({{}, QStringLiteral("court2"), {}});
+    QCOMPARE(given.url, QStringLiteral("mqtt://hall/courts"));
+    QCOMPARE(given.court, QStringLiteral("court2"));
 }
 
 QTEST_GUILESS_MAIN(TestPublishOptions)
