@@ -1,8 +1,8 @@
 #include "BoardPublisher.h"
 
 #include "MqttLink.h"
-#include "game/Game.h"
 #include "feed/FeedState.h"
+#include "game/Game.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
