@@ -69,12 +69,14 @@ void addOptions(QCommandLineParser& parser) {
         VersionNames, QCoreApplication::translate("CommandLine", "Displays version information.")));
     display::addDisplayOptions(parser);
     feed::addServeOptions(parser);
+    publish::addPublishOptions(parser);
 }
 
 CommandLineOptions readOptions(const QCommandLineParser& parser) {
     CommandLineOptions options;
     options.display = display::readDisplayOptions(parser);
     options.serve = feed::readServeOptions(parser, &options.problem);
+    options.publish = publish::readPublishRequest(parser);
     return options;
 }
 

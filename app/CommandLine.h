@@ -2,6 +2,7 @@
 
 #include "display/DisplayOptions.h"
 #include "feed/ServeOptions.h"
+#include "publish/PublishOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ struct CommandLineOptions {
     QString problem;
     /// The live feed for stream overlays (--serve).
     feed::ServeOptions serve;
+    /// Publishing to an MQTT broker (--publish, --court), as given: the settings may add to it.
+    publish::PublishRequest publish;
 };
 
 /// The outcome of reading the command line: either run with the options, or end at once with

@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "problems/DesktopNotifications.h"
 #include "problems/ProblemReporter.h"
+#include "publish/BoardPublisher.h"
 #include "recovery/GameKeeper.h"
 #include "remote/Pairing.h"
 #include "settings/frmOptions.h"
@@ -143,6 +144,7 @@ private:
         app::reportStartup(*m_board);
         if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve, &m_problems))
             control::offerPairing(*server, m_options.serve, m_board);
+        publish::publishGame(m_game, m_options.publish);
     }
 
     /// The shot clock's window, made when the shot clock is first on; it goes with the board and

@@ -23,6 +23,8 @@ run=(
   libgl-dev
   # the live feed's HTTP server
   libmicrohttpd-dev
+  # publishing to an MQTT broker (many courts)
+  libmosquitto-dev
   # the control page's pairing code
   libqrencode-dev
   # the fonts the board is designed with (Arial / Times New Roman metrics)
@@ -58,6 +60,8 @@ test=(
   weston xwayland libweston-10-dev
   # a session bus of the tests' own for the desktop's notifications (dbus-send talks to it)
   dbus-daemon dbus-bin
+  # a real MQTT broker and its clients for the many-courts tests and benchmark
+  mosquitto mosquitto-clients
 )
 
 # What packaging adds: building the Debian package and checking it.

@@ -30,6 +30,8 @@ private=./usr/lib/tallyrun
 expect=(
   "./usr/bin/tallyrun -> ../lib/tallyrun/tallyrun"
   "$private/tallyrun" "$private/libLED.so" "$private/buzzer.wav" "$private/shotclock.wav"
+  "$private/courts.html" "$private/mqtt.min.js" "$private/mqtt.LICENSE.md" "$private/mosquitto.conf"
+  "$private/courts.acl"
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
   ./usr/share/man/man1/tallyrun.1.gz ./usr/share/doc/tallyrun/copyright ./usr/share/doc/tallyrun/changelog.gz
 )
@@ -47,7 +49,7 @@ dpkg-deb -I "$deb" >"$work/info"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 dep_names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sed '/^$/d')
-for p in fonts-liberation2 libqt6gui6 libqt6widgets6 libqt6multimedia6 libmicrohttpd12; do
+for p in fonts-liberation2 libqt6gui6 libqt6widgets6 libqt6multimedia6 libmicrohttpd12 libmosquitto1; do
   echo "$dep_names" | grep -qx "$p" && pass "depends on $p" || fail "no dependency on $p"
 done
 for p in $dep_names; do
