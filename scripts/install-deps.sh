@@ -56,6 +56,8 @@ test=(
   # a compositor with XWayland for the Wayland tests, and the headers of its modules for the
   # test's own seat (tests/wayland)
   weston xwayland libweston-10-dev
+  # a clean Debian 12 system for the first-run benchmark (bench/first_run/first_run.sh)
+  debootstrap
 )
 
 # What packaging adds: building the Debian package and checking it.
