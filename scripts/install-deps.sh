@@ -62,6 +62,8 @@ test=(
   dbus-daemon dbus-bin
   # a real MQTT broker and its clients for the many-courts tests and benchmark
   mosquitto mosquitto-clients
+  # a clean Debian 12 system for the first-run benchmark (bench/first_run/first_run.sh)
+  debootstrap
 )
 
 # What packaging adds: building the Debian package and checking it.
