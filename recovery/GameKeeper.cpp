@@ -39,8 +39,9 @@ GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::Problem
 std::optional<SavedGame> GameKeeper::readBack(const QString& path, problems::ProblemReporter* problems) {
     const ReadResult read = readStateFile(path);
     if (!read.error.isEmpty())
-        report(problems, QStringLiteral("ignoring the saved game in %1 (%2); starting a fresh game")
-                   .arg(path, read.error));
+        reportKeptGameProblem(problems,
+                              QStringLiteral("ignoring the saved game in %1 (%2); starting a fresh game")
+                                  .arg(path, read.error));
     if (!read.saved || read.saved->finished) return std::nullopt;
     return read.saved;
 }

@@ -169,7 +169,7 @@ ReadResult readStateFile(const QString& path) {
     return {parsed.saved, parsed.error};
 }
 
-void report(problems::ProblemReporter* problems, const QString& problem) {
+void reportKeptGameProblem(problems::ProblemReporter* problems, const QString& problem) {
     problems::report(problems, QStringLiteral("Tallyrun: %1").arg(problem));
 }
 
@@ -190,7 +190,8 @@ StateFileClaim::~StateFileClaim() {
 std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path,
                                                       problems::ProblemReporter* problems) {
     const auto refuse = [problems](const QString& why) {
-        report(problems, QStringLiteral("%1; this copy does not keep its game between runs").arg(why));
+        reportKeptGameProblem(problems,
+                              QStringLiteral("%1; this copy does not keep its game between runs").arg(why));
         return nullptr;
     };
     if (path.isEmpty())
@@ -214,10 +215,10 @@ std::unique_ptr<StateFileClaim> StateFileClaim::claim(const QString& path,
             // A lock file that is there can be held for reading all the same.
             const Opened there = openRegular(claim->m_lockPath, O_RDONLY);
             if (there.fd < 0 && there.error == ENOENT) {
-                report(problems, QStringLiteral("cannot make the lock file %1 (%2); this copy "
-                                      "brings back the game "
-                                      "kept there but does not keep its own")
-                           .arg(lockName, lock.why));
+                reportKeptGameProblem(problems, QStringLiteral("cannot make the lock file %1 (%2); this copy "
+                                                               "brings back the game "
+                                                               "kept there but does not keep its own")
+                                                    .arg(lockName, lock.why));
                 return claim;
             }
             if (there.fd >= 0 || there.error != lock.error) lock = there;
@@ -312,9 +313,10 @@ void StateFileWriter::run() {
         ++m_writes;
         if (!error.isEmpty() && !m_reported) {
             m_reported = true;
-            report(m_problems, QStringLiteral("cannot write the game state to %1 (%2); the game "
-                                  "goes on without it")
-                       .arg(m_path, error));
+            reportKeptGameProblem(m_problems,
+                                  QStringLiteral("cannot write the game state to %1 (%2); the game "
+                                                 "goes on without it")
+                                      .arg(m_path, error));
         }
         if (!m_waiting) m_idle.notify_all();
     }

@@ -41,7 +41,7 @@ ReadResult readStateFile(const QString& path);
 
 /// Tells the operator of a problem with the kept game: on standard error, and through `problems`
 /// when given.
-void report(problems::ProblemReporter* problems, const QString& problem);
+void reportKeptGameProblem(problems::ProblemReporter* problems, const QString& problem);
 
 /// The state file held by this copy of the program for as long as the claim lives: its folder made
 /// private, and a lock on the file beside it (the path and ".lock") that keeps a second copy of the
