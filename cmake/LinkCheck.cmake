@@ -1,8 +1,6 @@
-# tallyrun_forbid_links(TARGET FORBIDDEN...)
-# Fails the configuration when TARGET links any of FORBIDDEN, directly or through the libraries it
-# links. Keeps the views that need no window (the state file, the feed) free of widgets and of the
-# light-cell library, so that they and their tests run without a display.
-function(tallyrun_forbid_links target)
+# tallyrun_links_of(TARGET OUT)
+# Every target TARGET links, directly or through the libraries it links, into OUT.
+function(tallyrun_links_of target out)
   set(seen "")
   set(queue ${target})
   while(queue)
@@ -29,10 +27,22 @@ function(tallyrun_forbid_links target)
     endif()
     foreach(link ${links})
       string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      if(link IN_LIST ARGN)
-        message(FATAL_ERROR "${target} must not link ${link} (it does through ${current})")
-      endif()
       list(APPEND queue ${link})
     endforeach()
   endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# tallyrun_forbid_links(TARGET FORBIDDEN...)
+# Fails the configuration when TARGET links any of FORBIDDEN, directly or through the libraries it
+# links. Keeps the views that need no window (the state file, the feed) free of widgets and of the
+# light-cell library, so that they and their tests run without a display.
+function(tallyrun_forbid_links target)
+  tallyrun_links_of(${target} links)
+  foreach(link ${links})
+    if(link IN_LIST ARGN)
+      message(FATAL_ERROR "${target} must not link ${link} (it does, directly or through the libraries it links)")
+    endif()
+  endforeach()
 endfunction()

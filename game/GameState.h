@@ -22,7 +22,7 @@ enum class NumberSide { Home, Visitor, Period };
 enum class IndicatorSides { None, Home, Visitor, Both };
 
 /// The board's record of one game: scores, period, the clock's timing values, the buzzer and focus
-/// flags and the command being typed. Everything starts at zero, false or empty.
+/// flags. Everything starts at zero, false or empty.
 ///
 /// The remaining time on the clock is ClockSetting - UsedBefore - RunElapsed. Whether the clock
 /// runs is not recorded here: it runs exactly while the board's clock timer is enabled.
@@ -44,11 +44,6 @@ struct GameState {
     qint16 ClockSetting = 0;
     /// Time used up by earlier runs since the clock was last set or reset.
     platform::Decimal UsedBefore;
-    /// While true, the hidden key sink takes the focus back whenever it loses it.
-    bool KeepKeyFocus = false;
-    board::EntryMode EntryMode = board::EntryMode::None;
-    board::EntryOp EntryOp = board::EntryOp::None;
-    QString EntryText; ///< digits and periods typed so far; no length limit
     /// What the bonus and possession indicators show. Applying the colours turns both off.
     IndicatorSides Bonus = IndicatorSides::None;
     IndicatorSides Poss = IndicatorSides::None;
