@@ -21,8 +21,8 @@ enum class NumberSide { Home, Visitor, Period };
 /// Which sides an indicator (bonus, possession) lights. Possession never lights both.
 enum class IndicatorSides { None, Home, Visitor, Both };
 
-/// The board's record of one game: scores, period, the clock's timing values, the buzzer and focus
-/// flags. Everything starts at zero, false or empty.
+/// The board's record of one game: scores, period, the clock's timing values and the buzzer flag.
+/// Everything starts at zero, false or empty. The entry being typed is the key interpreter's.
 ///
 /// The remaining time on the clock is ClockSetting - UsedBefore - RunElapsed. Whether the clock
 /// runs is not recorded here: it runs exactly while the board's clock timer is enabled.
