@@ -37,19 +37,23 @@ bool takeBoardCommand(const QEvent& event, Game& game, QWidget& window) {
     if (event.type() != QEvent::KeyPress) return true;
     switch (*command) {
     case BoardCommand::Undo:
-        game.undo();
+        game.apply(command::Undo{});
         break;
     case BoardCommand::Redo:
-        game.redo();
+        game.apply(command::Redo{});
         break;
     case BoardCommand::NewGame:
-        game.newGame();
+        game.apply(command::NewGame{});
         break;
     case BoardCommand::ToggleFullScreen:
-        window.setWindowState(window.windowState() ^ Qt::WindowFullScreen);
+        toggleFullScreen(window);
         break;
     }
     return true;
+}
+
+void toggleFullScreen(QWidget& window) {
+    window.setWindowState(window.windowState() ^ Qt::WindowFullScreen);
 }
 
 } // namespace board

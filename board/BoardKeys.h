@@ -23,4 +23,7 @@ class Game;
 /// it is then taken, and the command language never sees it.
 bool takeBoardCommand(const QEvent& event, Game& game, QWidget& window);
 
+/// Full screen on the display the window is on, or back (F11): the one toggle of every window.
+void toggleFullScreen(QWidget& window);
+
 } // namespace board

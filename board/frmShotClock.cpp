@@ -1,6 +1,7 @@
 #include "frmShotClock.h"
 
 #include "BoardKeys.h"
+#include "BuzzerPlayer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/widgets/StandardControls.h"
 #include "settings/BoardSettings.h"
@@ -23,10 +24,7 @@ frmShotClock::frmShotClock(Game& game, QWidget* parent) : platform::Form(parent)
     connect(&m_game, &Game::changed, this, &frmShotClock::showChange);
     connect(&m_game, &Game::shotClockBuzzerRequested, this,
             [this] { mmcShotBuzzer->Command(MediaCommand::Play); });
-    connect(mmcShotBuzzer, &platform::MediaPlayer::Done, this, [this](int) {
-        mmcShotBuzzer->Command(MediaCommand::Stop);
-        mmcShotBuzzer->Command(MediaCommand::Prev);
-    });
+    rewindWhenDone(*mmcShotBuzzer);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

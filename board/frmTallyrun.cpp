@@ -1,6 +1,7 @@
 #include "frmTallyrun.h"
 
 #include "BoardKeys.h"
+#include "BuzzerPlayer.h"
 #include "game/FoulRules.h"
 #include "game/NumberDisplay.h"
 #include "platform/media/MediaPlayer.h"
@@ -31,7 +32,7 @@ frmTallyrun::frmTallyrun(Game& game, QWidget* parent) : platform::Form(parent), 
         connect(panel, &platform::Control::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
-    connect(mmcBuzzer, &platform::MediaPlayer::Done, this, [this](int code) { mmcBuzzer_Done(code); });
+    rewindWhenDone(*mmcBuzzer, [this] { m_game.buzzerDone(); });
     connect(&m_game, &Game::changed, this, &frmTallyrun::showChange);
     connect(&m_game, &Game::optionsRequested, this, &frmTallyrun::showOptions);
     connect(&m_game, &Game::startScreenRequested, this, &frmTallyrun::showStartScreen);
@@ -71,12 +72,12 @@ void frmTallyrun::Form_Load() {
 }
 
 void frmTallyrun::Form_Activate() {
-    m_game.setKeepKeyFocus(true);
+    m_keepKeyFocus = true;
     txtKeys->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmTallyrun::txtKeys_LostFocus() {
-    if (state().KeepKeyFocus) txtKeys->setFocus(Qt::OtherFocusReason);
+    if (m_keepKeyFocus) txtKeys->setFocus(Qt::OtherFocusReason);
 }
 
 void frmTallyrun::Form_Resize() {
@@ -297,10 +298,6 @@ bool frmTallyrun::eventFilter(QObject* watched, QEvent* event) {
     return platform::Form::eventFilter(watched, event);
 }
 
-void frmTallyrun::toggleFullScreen() {
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Windows over the board
 
@@ -308,7 +305,7 @@ void frmTallyrun::showOptions() {
     // Without an options dialog the key does nothing at all; nor while the dialog is already open
     // over the board.
     if (!isSignalConnected(QMetaMethod::fromSignal(&frmTallyrun::optionsWanted)) || m_optionsOpen) return;
-    m_game.setKeepKeyFocus(false);
+    m_keepKeyFocus = false;
     {
         const QScopedValueRollback open(m_optionsOpen, true);
         emit optionsWanted();
@@ -319,13 +316,13 @@ void frmTallyrun::showOptions() {
 
 void frmTallyrun::showStartScreen() {
     if (!isSignalConnected(QMetaMethod::fromSignal(&frmTallyrun::startScreenWanted))) return;
-    m_game.setKeepKeyFocus(false);
+    m_keepKeyFocus = false;
     emit startScreenWanted();
     takeKeysBack();
 }
 
 void frmTallyrun::takeKeysBack() {
-    m_game.setKeepKeyFocus(true);
+    m_keepKeyFocus = true;
     // A window manager does not always hand the focus back to the board when the window over it
     // closes, and a board without the focus takes no keys.
     activateWindow();
@@ -339,12 +336,6 @@ void frmTallyrun::openBuzzer(const QString& file) {
     mmcBuzzer->setFileName(file);
     mmcBuzzer->Command(MediaCommand::Open);
     m_game.setBuzzerReady(!mmcBuzzer->FileName().isEmpty());
-}
-
-void frmTallyrun::mmcBuzzer_Done(int /*notifyCode*/) {
-    mmcBuzzer->Command(MediaCommand::Stop);
-    mmcBuzzer->Command(MediaCommand::Prev);
-    m_game.buzzerDone();
 }
 
 } // namespace board

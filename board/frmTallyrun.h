@@ -55,10 +55,12 @@ public:
 
     Game& game() const { return m_game; }
     const GameState& state() const { return m_game.state(); }
+    /// The keyboard's entry being typed.
+    const KeyEntry& entry() const { return m_game.entry(); }
+    /// While true, the hidden key sink takes the focus back whenever it loses it.
+    bool keepKeyFocus() const { return m_keepKeyFocus; }
     bool clockRunning() const { return m_game.clockRunning(); }
     const settings::BoardSettingsRecord& boardSettings() const;
-    /// Full screen on the display the board is on, or back (F11).
-    void toggleFullScreen();
 
     // The design's controls, for the layout and for tests.
     platform::Label* lblTitle = nullptr;
@@ -131,7 +133,6 @@ private:
     void createExtras();
     void Form_Load();
     void txtKeys_LostFocus();
-    void mmcBuzzer_Done(int notifyCode);
 
     /// Draws what the game says has changed.
     void showChange(Game::Parts parts);
@@ -160,6 +161,7 @@ private:
     layout::modStretch::Snapshot m_layout;
     bool m_optionsOpen = false;
     bool m_extended = false;
+    bool m_keepKeyFocus = false;
 };
 
 } // namespace board

@@ -16,10 +16,9 @@ FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::
         // A new token at every start; it lives in memory only.
         server->acceptControl(std::make_shared<control::ControlGate>(control::PairingToken::generate(),
                                                                      platform::systemTimeSource()));
-        // A page's command takes the keyboard's path through the game.
-        QObject::connect(
-            server, &FeedServer::commandReceived, &game,
-            [&game](const control::ControlCommand& command) { control::carryOut(game, command); });
+        // A page's command goes straight to the game, as the keyboard's commands do.
+        QObject::connect(server, &FeedServer::commandReceived, &game,
+                         [&game](const board::GameCommand& command) { game.apply(command); });
     }
     QString error;
     if (!server->start(options.address, options.port, &error)) {
@@ -27,7 +26,7 @@ FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::
         delete server;
         return nullptr;
     }
-    // A control page shows the entry being typed, so while one may run the board the feed carries it.
+    // While a control page may run the board the feed carries the keyboard's entry being typed.
     const EntryInFeed entry = options.control ? EntryInFeed::Carried : EntryInFeed::LeftOut;
     const auto publish = [server, &game, entry] { server->publish(feedStateOf(game, entry)); };
     publish();

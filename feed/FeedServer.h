@@ -2,6 +2,7 @@
 
 #include "FeedState.h"
 #include "ServeOptions.h"
+#include "game/GameCommand.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -13,7 +14,6 @@
 
 namespace control {
 class ControlGate;
-struct ControlCommand;
 } // namespace control
 
 namespace feed {
@@ -102,7 +102,7 @@ signals:
     /// An event stream has been opened or has gone.
     void streamsChanged();
     /// A paired page has sent a command, to carry out now.
-    void commandReceived(const control::ControlCommand& command);
+    void commandReceived(const board::GameCommand& command);
     /// The pairing code has been used or has expired: the board shows the new one
     /// (ControlGate::pairingCode).
     void pairingCodeChanged();

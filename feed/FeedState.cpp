@@ -16,7 +16,7 @@ namespace feed {
 FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     const settings::BoardSettingsRecord& settings = game.settings();
     FeedState s;
-    if (entry == EntryInFeed::Carried) s.entry = entryText(game.state());
+    if (entry == EntryInFeed::Carried) s.entry = entryText(game.entry());
     s.clockText = clockText(game.shownClock());
     s.running = game.clockRunning();
     s.game = game.snapshot();
@@ -50,14 +50,21 @@ QString clockText(const board::ClockFace& face) {
     return text;
 }
 
-QString entryText(const board::GameState& state) {
+QString entryText(const board::KeyEntry& state) {
     using board::EntryMode;
     using board::EntryOp;
+    const bool typed = state.EntryOp != EntryOp::None || !state.EntryText.isEmpty();
     switch (state.EntryMode) {
     case EntryMode::Bonus:
         return QStringLiteral("bonus: pick a side");
     case EntryMode::Poss:
         return QStringLiteral("possession: pick a side");
+    case EntryMode::Foul:
+        if (!typed) return QStringLiteral("foul: pick a side");
+        break;
+    case EntryMode::Timeout:
+        if (!typed) return QStringLiteral("timeout: pick a side");
+        break;
     default:
         break;
     }
@@ -74,6 +81,12 @@ QString entryText(const board::GameState& state) {
         break;
     case EntryMode::SetClock:
         parts << QStringLiteral("clock");
+        break;
+    case EntryMode::Foul:
+        parts << QStringLiteral("fouls");
+        break;
+    case EntryMode::Timeout:
+        parts << QStringLiteral("timeouts");
         break;
     default:
         break;

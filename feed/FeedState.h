@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameHistory.h"
+#include "game/KeyInterpreter.h"
 #include "game/NumberDisplay.h"
 
 #include <QByteArray>
@@ -39,8 +40,8 @@ struct FeedState {
         bool operator==(const Colors&) const = default;
     } colors;
 
-    /// The entry being typed, as entryText gives it; carried only while a control page may run the
-    /// board, which shows it before Enter.
+    /// The keyboard's entry being typed, as entryText gives it; carried only while a control page may
+    /// run the board.
     std::optional<QString> entry;
 
     bool operator==(const FeedState&) const = default;
@@ -52,9 +53,9 @@ enum class EntryInFeed { LeftOut, Carried };
 /// The game as its views show it now, with the settings it is shown with.
 FeedState feedStateOf(const board::Game& game, EntryInFeed entry = EntryInFeed::LeftOut);
 
-/// The entry being typed, as a control page shows it before Enter: "home + 23", "clock = 5",
-/// "bonus: pick a side"; empty when nothing is being typed.
-QString entryText(const board::GameState& state);
+/// The keyboard's entry being typed, as the operator sees it before Enter: "home + 23", "clock = 5",
+/// "bonus: pick a side", "fouls = 3", "timeout: pick a side"; empty when nothing is being typed.
+QString entryText(const board::KeyEntry& entry);
 
 /// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
 /// seconds or the decimal point before the tenths; dark cells give nothing.

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(s.VisitorScore >= 0 && s.VisitorScore <= 199);
         FUZZ_CHECK(s.PeriodNumber >= 0 && s.PeriodNumber <= 9);
         FUZZ_CHECK(s.ClockSetting >= 1 && s.ClockSetting <= 5999);
-        FUZZ_CHECK(digitsAndPeriods(s.EntryText));
+        FUZZ_CHECK(digitsAndPeriods(game.entry().EntryText));
         FUZZ_CHECK(s.UsedBefore >= platform::Decimal(0));
         for (const qint16 c : game.shownClock().time)
             FUZZ_CHECK(c == -1 || (c >= 0 && c <= 9));

@@ -17,6 +17,7 @@ struct EntryNumber {
     QString fraction; ///< fraction digits without trailing zeros
 
     static EntryNumber read(const QString& entryText);
+    bool operator==(const EntryNumber&) const = default;
 };
 
 /// The new value of a score or the period: Value + x (Plus), Value - x (Minus), x (Equals), or Value

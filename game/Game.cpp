@@ -1,7 +1,6 @@
 #include "Game.h"
 
 #include "Entry.h"
-#include "FixedKeys.h"
 #include "FoulRules.h"
 #include "GameClock.h"
 #include "settings/BoardSettings.h"
@@ -10,48 +9,12 @@
 
 #include <algorithm>
 
-#include <array>
-#include <tuple>
-#include <utility>
-
 namespace board {
 
 using platform::Decimal;
 
-namespace {
-
-// Whether a released key is the given binding itself, compared as upper-cased characters.
-bool isSameKey(qint16 keyCode, qint16 binding) {
-    const auto upper = [](qint16 code) { return QChar(char16_t(quint8(code))).toUpper(); };
-    return upper(keyCode) == upper(binding);
-}
-
-} // namespace
-
-namespace {
-// Each side and the arrow that picks it after the bonus or possession key.
-constexpr std::array<std::pair<IndicatorSides, qint16>, 4> SideArrows{{
-    {IndicatorSides::Home, ArrowKey::Left},
-    {IndicatorSides::Visitor, ArrowKey::Right},
-    {IndicatorSides::Both, ArrowKey::Up},
-    {IndicatorSides::None, ArrowKey::Down},
-}};
-} // namespace
-
-std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed) {
-    for (const auto& [side, arrow] : SideArrows)
-        if (arrow == keyCode && (side != IndicatorSides::Both || bothAllowed)) return side;
-    return std::nullopt;
-}
-
-qint16 arrowFor(IndicatorSides side) {
-    for (const auto& [s, arrow] : SideArrows)
-        if (s == side) return arrow;
-    return ArrowKey::Down;
-}
-
 Game::Game(const settings::BoardSettingsRecord& settings, QObject* parent)
-    : QObject(parent), m_settings(settings), m_clockTimer(new QTimer(this)) {
+    : QObject(parent), m_settings(settings), m_keys(settings), m_clockTimer(new QTimer(this)) {
     m_clockTimer->setObjectName(QStringLiteral("tmrClock1"));
     m_clockTimer->setInterval(40);
     m_clockTimer->setTimerType(Qt::PreciseTimer);
@@ -105,162 +68,111 @@ Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys
+// Commands
 
-void Game::keyPress(qint16 c) {
-    // Compared in this order; the first match acts, which settles every clash between bindings
-    // and fixed keys.
-    const auto& s = m_settings;
-    // The text is only ever added to or cleared, so its length tells whether it changed; a copy of
-    // it would cost a copy of a text that may be a million digits long at every key.
-    const auto entryNow = [this] {
-        return std::tuple(m_state.EntryMode, m_state.EntryOp, m_state.EntryText.size());
-    };
-    const auto entryBefore = entryNow();
-    if (c == s.BonusKey) {
-        m_state.EntryMode = EntryMode::Bonus;
-    } else if (c == s.PossKey) {
-        m_state.EntryMode = EntryMode::Poss;
-    } else if (c == FixedKey::Options) {
-        emit optionsRequested();
-    } else if (c == FixedKey::Esc) {
-        emit startScreenRequested();
-    } else if (c == s.SetClockKey) {
-        m_state.EntryMode = EntryMode::SetClock;
-        m_state.EntryOp = EntryOp::Equals;
-    } else if (c == s.StartStopClockKey) {
-        startStopClock();
-    } else if (c == s.ResetClockKey) {
-        resetClock();
-    } else if (c == s.PeriodKey) {
-        m_state.EntryMode = EntryMode::Period;
-        m_state.EntryOp = EntryOp::Equals;
-    } else if (c == s.HomeKey) {
-        m_state.EntryMode = EntryMode::Home;
-    } else if (c == s.VisitorKey) {
-        m_state.EntryMode = EntryMode::Visitor;
-    } else if (c == s.BuzzerKey) {
-        Buzzer();
-    } else if (s.Fouls.FoulsOn && c == s.Fouls.FoulKey) {
-        m_state.EntryMode = EntryMode::Foul;
-    } else if (s.Fouls.TimeoutsOn && c == s.Fouls.TimeoutKey) {
-        m_state.EntryMode = EntryMode::Timeout;
-    } else if (shotClockOn() && c == s.ShotClock.ResetFullKey) {
-        resetShotClock(s.ShotClock.FullPeriod);
-    } else if (shotClockOn() && c == s.ShotClock.ResetShortKey) {
-        resetShotClock(s.ShotClock.ShortPeriod);
-    } else if (shotClockOn() && c == s.ShotClock.DarkKey) {
-        change([this] { m_shotClock.setDark(!m_shotClock.dark()); });
-    } else if (c == FixedKey::Plus) {
-        m_state.EntryOp = EntryOp::Plus;
-    } else if (c == FixedKey::Minus) {
-        m_state.EntryOp = EntryOp::Minus;
-    } else if (c == FixedKey::Equals) {
-        m_state.EntryOp = EntryOp::Equals;
-    } else if (c == FixedKey::Space) {
-        clearEntry();
-    } else if (c == FixedKey::Enter) {
-        carryOutEntry();
-        clearEntry();
-    } else if ((c >= '0' && c <= '9') || c == FixedKey::Period) {
-        m_state.EntryText.append(QChar(char16_t(c)));
-    }
-    if (entryNow() != entryBefore) emit entryChanged();
+void Game::apply(const GameCommand& command) {
+    std::visit([this](const auto& c) { on(c); }, command);
 }
 
-void Game::clearEntry() {
-    m_state.EntryMode = EntryMode::None;
-    m_state.EntryOp = EntryOp::None;
-    m_state.EntryText.clear();
+void Game::keyPress(qint16 keyAscii) {
+    take(m_keys.keyPress(keyAscii));
 }
 
-void Game::carryOutEntry() {
-    if (m_state.EntryOp == EntryOp::None || m_state.EntryMode == EntryMode::None ||
-        m_state.EntryText.isEmpty())
-        return;
-    const EntryNumber x = EntryNumber::read(m_state.EntryText);
-    if (m_state.EntryMode == EntryMode::SetClock) {
-        if (const std::optional<qint16> setting = clockSettingFrom(x)) setClock(*setting);
-        return;
-    }
-    const auto apply = [&](qint16 GameState::*field, qint16 hi) {
-        change([&] {
-            const qint16 periodBefore = m_state.PeriodNumber;
-            m_state.*field = limitTo(DoCalc(m_state.*field, m_state.EntryOp, x), 0, hi);
-            // In the same step, so that one undo brings back the period with its fouls.
-            foulRules::periodChanged(m_state, periodBefore, m_settings.Fouls);
-        });
-    };
-    switch (m_state.EntryMode) {
-    case EntryMode::Home:
-        apply(&GameState::HomeScore, 199);
-        break;
-    case EntryMode::Visitor:
-        apply(&GameState::VisitorScore, 199);
-        break;
-    case EntryMode::Period:
-        apply(&GameState::PeriodNumber, 9);
-        break;
-    default:
-        break;
-    }
+void Game::keyUp(qint16 keyCode) {
+    take(m_keys.keyUp(keyCode));
 }
 
-void Game::keyUp(qint16 k) {
-    // An arrow after the bonus or possession key; the binding's own release leaves it waiting.
-    const auto indicator = [&](EntryMode mode, qint16 binding, IndicatorSides GameState::*field, bool both) {
-        if (m_state.EntryMode != mode || isSameKey(k, binding)) return;
-        if (const auto sides = arrowSides(k, both)) change([&] { m_state.*field = *sides; });
-    };
-    indicator(EntryMode::Bonus, m_settings.BonusKey, &GameState::Bonus, true);
-    indicator(EntryMode::Poss, m_settings.PossKey, &GameState::Poss, false);
-    // The arrow after the foul or timeout key counts once and ends the entry, so that a second
-    // arrow cannot add a second foul by mistake.
-    const auto& fouls = m_settings.Fouls;
-    const bool counting = (m_state.EntryMode == EntryMode::Foul && !isSameKey(k, fouls.FoulKey)) ||
-                          (m_state.EntryMode == EntryMode::Timeout && !isSameKey(k, fouls.TimeoutKey));
-    if (!counting || (k != ArrowKey::Left && k != ArrowKey::Right)) return;
-    countFor(k == ArrowKey::Left ? TeamSide::Home : TeamSide::Visitor);
-    clearEntry();
-    emit entryChanged();
+void Game::take(const KeyInterpreter::Outcome& outcome) {
+    if (outcome.command) apply(*outcome.command);
+    if (outcome.request == KeyInterpreter::Request::Options) emit optionsRequested();
+    if (outcome.request == KeyInterpreter::Request::StartScreen) emit startScreenRequested();
+    if (outcome.entryChanged) emit entryChanged();
 }
 
-void Game::countFor(TeamSide side) {
+namespace {
+// A count worked out from a typed number as a score is, within 0 to hi.
+qint16 worked(qint16 now, const command::Typed& typed, qint16 hi) {
+    return limitTo(DoCalc(now, typed.op, typed.number), 0, hi);
+}
+} // namespace
+
+void Game::on(const command::Score& c) {
+    qint16& score = c.side == TeamSide::Home ? m_state.HomeScore : m_state.VisitorScore;
+    change([&] { score = worked(score, c.value, 199); });
+}
+
+void Game::on(const command::Period& c) {
+    change([&] {
+        const qint16 periodBefore = m_state.PeriodNumber;
+        m_state.PeriodNumber = worked(m_state.PeriodNumber, c.value, 9);
+        // In the same step, so that one undo brings back the period with its fouls.
+        foulRules::periodChanged(m_state, periodBefore, m_settings.Fouls);
+    });
+}
+
+void Game::on(const command::Bonus& c) {
+    change([&] { m_state.Bonus = c.sides; });
+}
+
+void Game::on(const command::Possession& c) {
+    // Possession never lights both sides.
+    if (c.sides != IndicatorSides::Both) change([&] { m_state.Poss = c.sides; });
+}
+
+void Game::on(const command::SetClock& c) {
+    if (const std::optional<qint16> setting = clockSettingFrom(c.time)) setClock(*setting);
+}
+
+void Game::on(const command::ResetClock&) {
+    setClock(m_state.ClockSetting);
+}
+
+void Game::on(const command::Buzzer&) {
+    soundBuzzer();
+}
+
+void Game::on(const command::Foul& c) {
     const auto& s = m_settings.Fouls;
-    // With an operator and a number typed, the count is worked out as a score is; else one more.
-    const bool typed = m_state.EntryOp != EntryOp::None && !m_state.EntryText.isEmpty();
-    const auto typedCount = [&](qint16 now, qint16 hi) {
-        return limitTo(DoCalc(now, m_state.EntryOp, EntryNumber::read(m_state.EntryText)), 0, hi);
-    };
-    if (m_state.EntryMode == EntryMode::Foul) {
-        const qint16 now = m_state.Fouls.fouls(side);
-        const qint16 count = typed ? typedCount(now, settings::MostFouls) : qint16(now + 1);
-        change([&] { foulRules::setFouls(m_state, side, count, s); });
-        return;
-    }
-    const qint16 left = foulRules::timeoutsLeft(m_state.Fouls, side, s);
-    if (!typed && left == 0) {
+    if (!s.FoulsOn) return;
+    const qint16 now = m_state.Fouls.fouls(c.side);
+    const qint16 count = c.correction ? worked(now, *c.correction, settings::MostFouls) : qint16(now + 1);
+    change([&] { foulRules::setFouls(m_state, c.side, count, s); });
+}
+
+void Game::on(const command::Timeout& c) {
+    const auto& s = m_settings.Fouls;
+    if (!s.TimeoutsOn) return;
+    const qint16 left = foulRules::timeoutsLeft(m_state.Fouls, c.side, s);
+    if (!c.correction && left == 0) {
         emit refused();
         return;
     }
-    const qint16 newLeft = typed ? typedCount(left, settings::MostTimeouts) : qint16(left - 1);
-    change([&] { m_state.Fouls.timeoutsTaken(side) = qint16(s.Timeouts - newLeft); });
+    const qint16 newLeft =
+        c.correction ? worked(left, *c.correction, settings::MostTimeouts) : qint16(left - 1);
+    change([&] { m_state.Fouls.timeoutsTaken(c.side) = qint16(s.Timeouts - newLeft); });
 }
 
-// ---------------------------------------------------------------------------------------------
-// Commands
+void Game::on(const command::ShotClockReset& c) {
+    if (!shotClockOn()) return;
+    const auto& s = m_settings.ShotClock;
+    resetShotClock(c.to == command::ShotClockReset::To::Full ? s.FullPeriod : s.ShortPeriod);
+}
 
-void Game::undo() {
+void Game::on(const command::ShotClockDark&) {
+    if (shotClockOn()) change([this] { m_shotClock.setDark(!m_shotClock.dark()); });
+}
+
+void Game::on(const command::Undo&) {
     if (const auto game = m_history.undo(snapshot(), clockRunning()))
         change([&] { putGame(*game); }, Undo::Skip);
 }
 
-void Game::redo() {
+void Game::on(const command::Redo&) {
     if (const auto game = m_history.redo(snapshot(), clockRunning()))
         change([&] { putGame(*game); }, Undo::Skip);
 }
 
-void Game::newGame() {
+void Game::on(const command::NewGame&) {
     change([this] {
         stopClock();
         putGame(GameSnapshot{});
@@ -320,10 +232,6 @@ void Game::putGame(const GameSnapshot& game) {
     }
 }
 
-void Game::setKeepKeyFocus(bool keep) {
-    m_state.KeepKeyFocus = keep;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The clock
 
@@ -341,7 +249,7 @@ void Game::showTime(Decimal seconds) {
     m_shownClock = clockFace(seconds);
 }
 
-void Game::startStopClock() {
+void Game::on(const command::StartStopClock&) {
     change(
         [this] {
             if (clockRunning()) {
@@ -387,11 +295,7 @@ void Game::tick() {
         },
         Undo::Skip);
     if (shotClockOver) emit shotClockBuzzerRequested();
-    if (periodOver) Buzzer();
-}
-
-void Game::resetClock() {
-    setClock(m_state.ClockSetting);
+    if (periodOver) soundBuzzer();
 }
 
 void Game::setClock(qint16 setting) {
@@ -433,7 +337,7 @@ bool Game::gameShorterThanShot() const {
 // ---------------------------------------------------------------------------------------------
 // The buzzer
 
-void Game::Buzzer() {
+void Game::soundBuzzer() {
     if (!m_buzzerReady || m_state.Buzzing) return;
     m_state.Buzzing = true;
     emit buzzerRequested();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "GameCommand.h"
 #include "GameHistory.h"
 #include "GameState.h"
+#include "KeyInterpreter.h"
 #include "NumberDisplay.h"
 #include "ShotClock.h"
 
@@ -18,13 +20,14 @@ struct BoardSettingsRecord;
 namespace board {
 
 /// One basketball game: the game state, the clock and its timer, the shot clock (when its settings
-/// switch it on), the key interpreter with the entry in progress, undo and redo. It needs no display: the
-/// board window, the live feed, the state file and any other display are views that draw it when it says it
-/// has changed, and inputs that hand it keys.
+/// switch it on), undo and redo. It needs no display: the board window, the live feed, the state file
+/// and any other display are views that draw it when it says it has changed; the keyboard (through
+/// the key interpreter) and a control page are inputs that give it commands.
 ///
-/// Every change of the game takes one path: it records the undo step (where the change is the
-/// operator's) and emits `changed` once, naming what changed. A key, tick or command that changes
-/// nothing emits nothing and records nothing.
+/// Every change of the game takes one path: apply() for the operator's commands, tick() for the
+/// running clock. It records the undo step (where the change is the operator's) and emits `changed`
+/// once, naming what changed. A command or tick that changes nothing emits nothing and records
+/// nothing.
 ///
 /// The key bindings are read from the settings record handed in, which must outlive the game; the
 /// record may be replaced in place (the options dialog's OK), followed by settingsApplied().
@@ -58,21 +61,20 @@ public:
     explicit Game(const settings::BoardSettingsRecord& settings, QObject* parent = nullptr);
     ~Game() override;
 
-    // Input: the keyboard command language, as the board receives it.
+    /// The operator's command, whoever gave it: the only way the operator changes the game.
+    void apply(const GameCommand& command);
+
+    // The keyboard: its keys go through the game's key interpreter, and the command a key completes
+    // is applied.
     /// A character key: command keys, operators, digits, Enter and space.
     void keyPress(qint16 keyAscii);
     /// A released key: the arrows after the bonus, possession, foul or timeout key.
     void keyUp(qint16 keyCode);
+    /// The keyboard's entry being typed.
+    const KeyEntry& entry() const { return m_keys.entry(); }
+
     /// One tick of the clock timer: measures the run, shows the time, ends the period at zero.
     void tick();
-
-    // Commands outside the key language.
-    void undo();
-    void redo();
-    /// A fresh game: scores and period 0, the indicators off, the clock stopped at 10:00. Undoable.
-    void newGame();
-    /// Sounds the buzzer unless it sounds already or there is no buzzer to sound.
-    void Buzzer();
     /// Brings back a saved game with the clock stopped: scores, period, indicators, the clock's
     /// setting and time left. The changes so far can no longer be undone.
     void restoreGame(const GameSnapshot& game);
@@ -84,12 +86,10 @@ public:
     void shotClockSettingsApplied();
 
     // Reports from the views.
-    /// Whether a buzzer sound is ready to play; without one, Buzzer() does nothing.
+    /// Whether a buzzer sound is ready to play; without one, the buzzer command does nothing.
     void setBuzzerReady(bool ready);
     /// The buzzer sound has ended (played out, stopped or failed).
     void buzzerDone();
-    /// Whether the board's key sink takes the focus back when it loses it.
-    void setKeepKeyFocus(bool keep);
 
     // The game, for the views.
     const GameState& state() const { return m_state; }
@@ -112,7 +112,7 @@ public:
 signals:
     /// The game has changed in `parts`: once for each key, tick or command that changed anything.
     void changed(board::Game::Parts parts);
-    /// The entry being typed (EntryMode, EntryOp, EntryText) has changed.
+    /// The keyboard's entry being typed (EntryMode, EntryOp, EntryText) has changed.
     void entryChanged();
     /// The buzzer is to sound now.
     void buzzerRequested();
@@ -142,15 +142,29 @@ private:
     template <typename Edit> void change(Edit&& edit, Undo undo = Undo::Record, Parts also = {});
     static Parts partsBetween(const Seen& before, const Seen& after);
 
-    void carryOutEntry();
-    /// The arrow after the foul or timeout key: adds one for the side, or applies the typed entry to
-    /// its count.
-    void countFor(TeamSide side);
-    void clearEntry();
-    void startStopClock();
+    /// What a key did: its command applied, its request and the entry's change reported.
+    void take(const KeyInterpreter::Outcome& outcome);
+
+    // One handler for each command.
+    void on(const command::Score& c);
+    void on(const command::Period& c);
+    void on(const command::Bonus& c);
+    void on(const command::Possession& c);
+    void on(const command::StartStopClock& c);
+    void on(const command::SetClock& c);
+    void on(const command::ResetClock& c);
+    void on(const command::Buzzer& c);
+    void on(const command::Foul& c);
+    void on(const command::Timeout& c);
+    void on(const command::ShotClockReset& c);
+    void on(const command::ShotClockDark& c);
+    void on(const command::Undo& c);
+    void on(const command::Redo& c);
+    void on(const command::NewGame& c);
+
+    /// Sounds the buzzer unless it sounds already or there is no buzzer to sound.
+    void soundBuzzer();
     void stopClock();
-    /// Stops the clock at its setting again.
-    void resetClock();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
     void setClock(qint16 setting);
     void showTime(platform::Decimal seconds);
@@ -164,6 +178,8 @@ private:
     const settings::BoardSettingsRecord& m_settings;
     GameState m_state;
     GameHistory m_history;
+    /// The keyboard's command language and the entry being typed.
+    KeyInterpreter m_keys;
     ClockFace m_shownClock;
     QTimer* m_clockTimer = nullptr;
     bool m_buzzerReady = false;
@@ -172,12 +188,6 @@ private:
     /// Whether the shot clock was on when its settings were last applied.
     bool m_shotClockWasOn = false;
 };
-
-/// The side an arrow picks after the bonus or possession key: left home, right visitor, down none,
-/// up both (only where both sides may light); nullopt for any other key.
-std::optional<IndicatorSides> arrowSides(qint16 keyCode, bool bothAllowed);
-/// The arrow that picks `side`.
-qint16 arrowFor(IndicatorSides side);
 
 } // namespace board
 

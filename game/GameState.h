@@ -21,8 +21,8 @@ enum class NumberSide { Home, Visitor, Period };
 /// Which sides an indicator (bonus, possession) lights. Possession never lights both.
 enum class IndicatorSides { None, Home, Visitor, Both };
 
-/// The board's record of one game: scores, period, the clock's timing values, the buzzer and focus
-/// flags and the command being typed. Everything starts at zero, false or empty.
+/// The board's record of one game: scores, period, the clock's timing values and the buzzer flag.
+/// Everything starts at zero, false or empty. The entry being typed is the key interpreter's.
 ///
 /// The remaining time on the clock is ClockSetting - UsedBefore - RunElapsed. Whether the clock
 /// runs is not recorded here: it runs exactly while the board's clock timer is enabled.
@@ -44,11 +44,6 @@ struct GameState {
     qint16 ClockSetting = 0;
     /// Time used up by earlier runs since the clock was last set or reset.
     platform::Decimal UsedBefore;
-    /// While true, the hidden key sink takes the focus back whenever it loses it.
-    bool KeepKeyFocus = false;
-    board::EntryMode EntryMode = board::EntryMode::None;
-    board::EntryOp EntryOp = board::EntryOp::None;
-    QString EntryText; ///< digits and periods typed so far; no length limit
     /// What the bonus and possession indicators show. Applying the colours turns both off.
     IndicatorSides Bonus = IndicatorSides::None;
     IndicatorSides Poss = IndicatorSides::None;

@@ -1,9 +1,5 @@
 #include "ControlCommand.h"
 
-#include "game/FixedKeys.h"
-#include "game/Game.h"
-#include "settings/BoardSettings.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,32 +10,10 @@ namespace control {
 
 namespace {
 
-using Action = ControlCommand::Action;
+using board::EntryOp;
 using board::IndicatorSides;
-
-constexpr std::array<std::pair<QLatin1StringView, Action>, 16> Names{{
-    {QLatin1StringView("clock"), Action::StartStopClock},
-    {QLatin1StringView("setClock"), Action::SetClock},
-    {QLatin1StringView("resetClock"), Action::ResetClock},
-    {QLatin1StringView("period"), Action::Period},
-    {QLatin1StringView("home"), Action::Home},
-    {QLatin1StringView("visitor"), Action::Visitor},
-    {QLatin1StringView("buzzer"), Action::Buzzer},
-    {QLatin1StringView("bonus"), Action::Bonus},
-    {QLatin1StringView("possession"), Action::Possession},
-    {QLatin1StringView("undo"), Action::Undo},
-    {QLatin1StringView("redo"), Action::Redo},
-    {QLatin1StringView("foul"), Action::Foul},
-    {QLatin1StringView("timeout"), Action::Timeout},
-    {QLatin1StringView("shotClockFull"), Action::ShotClockFull},
-    {QLatin1StringView("shotClockShort"), Action::ShotClockShort},
-    {QLatin1StringView("shotClockDark"), Action::ShotClockDark},
-}};
-
-bool takesASide(Action action) {
-    return action == Action::Bonus || action == Action::Possession || action == Action::Foul ||
-           action == Action::Timeout;
-}
+using board::TeamSide;
+namespace cmd = board::command;
 
 constexpr std::array<std::pair<QLatin1StringView, IndicatorSides>, 4> Sides{{
     {QLatin1StringView("none"), IndicatorSides::None},
@@ -48,103 +22,121 @@ constexpr std::array<std::pair<QLatin1StringView, IndicatorSides>, 4> Sides{{
     {QLatin1StringView("both"), IndicatorSides::Both},
 }};
 
-/// The keypad: its keys by name, as the character codes the key interpreter takes.
-std::optional<qint16> keypadKey(const QString& name) {
-    if (name == QLatin1StringView("enter")) return board::FixedKey::Enter;
-    if (name == QLatin1StringView("clear")) return board::FixedKey::Space;
-    if (name.size() != 1) return std::nullopt;
-    const char16_t c = name.front().unicode();
-    if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'=') return qint16(c);
-    return std::nullopt;
+constexpr std::array<std::pair<QLatin1StringView, EntryOp>, 3> Ops{{
+    {QLatin1StringView("+"), EntryOp::Plus},
+    {QLatin1StringView("-"), EntryOp::Minus},
+    {QLatin1StringView("="), EntryOp::Equals},
+}};
+
+template <typename Table> auto lookUp(const Table& table, const QJsonValue& value) {
+    std::optional<decltype(table.front().second)> found;
+    if (!value.isString()) return found;
+    const QString name = value.toString();
+    for (const auto& [n, v] : table)
+        if (n == name) found = v;
+    return found;
 }
 
-template <typename Table> auto lookUp(const Table& table, const QString& name) {
-    std::optional<decltype(table.front().second)> found;
-    for (const auto& [n, value] : table)
-        if (n == name) found = value;
-    return found;
+using Read = std::variant<board::GameCommand, CommandError>;
+
+Read error(const char* reason) {
+    return CommandError{QString::fromLatin1(reason)};
+}
+
+/// The object's "value": the keypad's digits and periods, at least one.
+std::optional<board::EntryNumber> numberOf(const QJsonObject& object) {
+    const QJsonValue value = object.value(QLatin1StringView("value"));
+    if (!value.isString() || value.toString().isEmpty()) return std::nullopt;
+    const QString text = value.toString();
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || c == u'.')) return std::nullopt;
+    return board::EntryNumber::read(text);
+}
+
+/// The object's "op" and "value" together; nullopt for a body with neither, an error for a body
+/// with one alone or a bad one.
+std::variant<std::optional<cmd::Typed>, CommandError> typedOf(const QJsonObject& object) {
+    const bool hasOp = object.contains(QLatin1StringView("op"));
+    const bool hasValue = object.contains(QLatin1StringView("value"));
+    if (!hasOp && !hasValue) return std::optional<cmd::Typed>();
+    const auto op = lookUp(Ops, object.value(QLatin1StringView("op")));
+    if (!op) return CommandError{QStringLiteral("no such op")};
+    const auto number = numberOf(object);
+    if (!number) return CommandError{QStringLiteral("no such value")};
+    return std::optional<cmd::Typed>(cmd::Typed{*op, *number});
+}
+
+/// A score or the period: an operator and a number, both needed.
+Read typedCommand(const QJsonObject& object, auto make) {
+    auto typed = typedOf(object);
+    if (auto* bad = std::get_if<CommandError>(&typed)) return *bad;
+    const auto& value = std::get<std::optional<cmd::Typed>>(typed);
+    if (!value) return error("give \"op\" and \"value\"");
+    return make(*value);
+}
+
+/// A foul or a timeout: one team's, with a correction or without.
+Read countedCommand(const QJsonObject& object, std::optional<TeamSide> side, auto make) {
+    if (!side) return error("no such side");
+    auto typed = typedOf(object);
+    if (auto* bad = std::get_if<CommandError>(&typed)) return *bad;
+    return make(*side, std::get<std::optional<cmd::Typed>>(typed));
 }
 
 } // namespace
 
-std::variant<ControlCommand, CommandError> readCommand(QByteArrayView body) {
+Read readCommand(QByteArrayView body) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return CommandError{QStringLiteral("the body is not a JSON object")};
+        return error("the body is not a JSON object");
     const QJsonObject object = document.object();
-    const QJsonValue command = object.value(QLatin1StringView("command"));
-    const QJsonValue key = object.value(QLatin1StringView("key"));
-    if (command.isUndefined() == key.isUndefined())
-        return CommandError{QStringLiteral("give either \"command\" or \"key\"")};
+    const QJsonValue name = object.value(QLatin1StringView("command"));
+    if (!name.isString()) return error("give \"command\"");
+    const QString command = name.toString();
+    const auto is = [&command](const char* n) { return command == QLatin1StringView(n); };
+    const auto side = lookUp(Sides, object.value(QLatin1StringView("side")));
+    // A foul or a timeout is one team's.
+    std::optional<TeamSide> team;
+    if (side == IndicatorSides::Home) team = TeamSide::Home;
+    if (side == IndicatorSides::Visitor) team = TeamSide::Visitor;
 
-    if (!key.isUndefined()) {
-        if (const auto code = keypadKey(key.toString())) return ControlCommand{Action::Key, {}, *code};
-        return CommandError{QStringLiteral("no such key")};
+    if (is("clock")) return cmd::StartStopClock{};
+    if (is("resetClock")) return cmd::ResetClock{};
+    if (is("buzzer")) return cmd::Buzzer{};
+    if (is("undo")) return cmd::Undo{};
+    if (is("redo")) return cmd::Redo{};
+    if (is("shotClockFull")) return cmd::ShotClockReset{cmd::ShotClockReset::To::Full};
+    if (is("shotClockShort")) return cmd::ShotClockReset{cmd::ShotClockReset::To::Short};
+    if (is("shotClockDark")) return cmd::ShotClockDark{};
+    if (is("setClock")) {
+        const auto time = numberOf(object);
+        if (!time) return error("no such value");
+        return cmd::SetClock{*time};
     }
-    const auto action = lookUp(Names, command.toString());
-    if (!action) return CommandError{QStringLiteral("no such command")};
-    ControlCommand result{*action, IndicatorSides::None, 0};
-    if (takesASide(*action)) {
-        const auto side = lookUp(Sides, object.value(QLatin1StringView("side")).toString());
-        // Only the bonus lights for both, and only an indicator goes off; a foul or a timeout is
-        // one team's.
-        const bool counted = *action == Action::Foul || *action == Action::Timeout;
-        if (!side || (*side == IndicatorSides::Both && *action != Action::Bonus) ||
-            (counted && *side == IndicatorSides::None))
-            return CommandError{QStringLiteral("no such side")};
-        result.side = *side;
+    if (is("home") || is("visitor")) {
+        const TeamSide which = is("home") ? TeamSide::Home : TeamSide::Visitor;
+        return typedCommand(object, [which](const cmd::Typed& t) { return cmd::Score{which, t}; });
     }
-    return result;
-}
-
-void carryOut(board::Game& game, const ControlCommand& command) {
-    const settings::BoardSettingsRecord& keys = game.settings();
-    switch (command.action) {
-    case Action::StartStopClock:
-        return game.keyPress(keys.StartStopClockKey);
-    case Action::SetClock:
-        return game.keyPress(keys.SetClockKey);
-    case Action::ResetClock:
-        return game.keyPress(keys.ResetClockKey);
-    case Action::Period:
-        return game.keyPress(keys.PeriodKey);
-    case Action::Home:
-        return game.keyPress(keys.HomeKey);
-    case Action::Visitor:
-        return game.keyPress(keys.VisitorKey);
-    case Action::Buzzer:
-        return game.keyPress(keys.BuzzerKey);
-    case Action::Bonus:
-        game.keyPress(keys.BonusKey);
-        return game.keyUp(board::arrowFor(command.side));
-    case Action::Possession:
-        game.keyPress(keys.PossKey);
-        return game.keyUp(board::arrowFor(command.side));
-    case Action::Foul:
-        if (!keys.Fouls.FoulsOn) return;
-        game.keyPress(keys.Fouls.FoulKey);
-        return game.keyUp(board::arrowFor(command.side));
-    case Action::Timeout:
-        if (!keys.Fouls.TimeoutsOn) return;
-        game.keyPress(keys.Fouls.TimeoutKey);
-        return game.keyUp(board::arrowFor(command.side));
-    case Action::ShotClockFull:
-        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.ResetFullKey);
-        return;
-    case Action::ShotClockShort:
-        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.ResetShortKey);
-        return;
-    case Action::ShotClockDark:
-        if (keys.ShotClock.Enabled) game.keyPress(keys.ShotClock.DarkKey);
-        return;
-    case Action::Undo:
-        return game.undo();
-    case Action::Redo:
-        return game.redo();
-    case Action::Key:
-        return game.keyPress(command.key);
+    if (is("period")) return typedCommand(object, [](const cmd::Typed& t) { return cmd::Period{t}; });
+    // Only the bonus lights for both.
+    if (is("bonus")) {
+        if (!side) return error("no such side");
+        return cmd::Bonus{*side};
     }
+    if (is("possession")) {
+        if (!side || *side == IndicatorSides::Both) return error("no such side");
+        return cmd::Possession{*side};
+    }
+    if (is("foul"))
+        return countedCommand(object, team, [](TeamSide s, std::optional<cmd::Typed> t) {
+            return cmd::Foul{s, t};
+        });
+    if (is("timeout"))
+        return countedCommand(object, team, [](TeamSide s, std::optional<cmd::Typed> t) {
+            return cmd::Timeout{s, t};
+        });
+    return error("no such command");
 }
 
 } // namespace control

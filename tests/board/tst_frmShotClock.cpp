@@ -110,7 +110,7 @@ void TestShotClockWindow::keysGoToTheGame() {
     // The board's own commands: undo takes the reset back.
     QTest::keyClick(m_shotClock.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(readShown(), QStringLiteral("24"));
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::None);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::None);
     // F11: this window's own full screen, not the board's.
     QVERIFY(!m_shotClock->isFullScreen());
     QTest::keyClick(m_shotClock.get(), Qt::Key_F11);

@@ -423,7 +423,7 @@ void TestBoard::keySequences() {
     showBoard();
     type(script);
     QCOMPARE(captionsText(*m_board), expected);
-    QCOMPARE(m_board->state().EntryText, entryText);
+    QCOMPARE(m_board->entry().EntryText, entryText);
     QVERIFY(!m_board->clockRunning());
 }
 
@@ -498,13 +498,13 @@ void TestBoard::boardCommandsNeverReachTheInterpreter() {
     send(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
     send(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
     send(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::None);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::None);
     send(Qt::Key_F11, Qt::NoModifier, QString());
     QVERIFY(m_board->isFullScreen());
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::None);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::None);
     QCOMPARE(changed.count(), 0);
     type(QStringLiteral("z{LEFT}"));
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::Bonus);
     QCOMPARE(m_board->state().Bonus, board::IndicatorSides::Home);
     // The keys are taken wherever they enter the board: a panel, the window itself.
     target = m_board->HomeBack;
@@ -515,7 +515,7 @@ void TestBoard::boardCommandsNeverReachTheInterpreter() {
     QCOMPARE(m_board->state().Bonus, board::IndicatorSides::Home);
     send(Qt::Key_F11, Qt::NoModifier, QString());
     QVERIFY(!m_board->isFullScreen());
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::Bonus);
 }
 
 void TestBoard::clickOnPanelKeepsTheKeys() {
@@ -539,19 +539,19 @@ void TestBoard::optionsAndStartScreenKeys() {
     showBoard();
     auto optionsShown = connect(m_board.get(), &frmTallyrun::optionsWanted, this, [&] {
         ++options;
-        keepWhileOpen = m_board->state().KeepKeyFocus;
+        keepWhileOpen = m_board->keepKeyFocus();
         m_shared.BoardSettings.TitleText = QStringLiteral("Changed");
     });
     auto startShown = connect(m_board.get(), &frmTallyrun::startScreenWanted, this, [&] { ++start; });
     type(QStringLiteral("u{UP}n{LEFT}h+12o"));
     QCOMPARE(options, 1);
     QVERIFY(!keepWhileOpen);
-    QVERIFY(m_board->state().KeepKeyFocus);
+    QVERIFY(m_board->keepKeyFocus());
     // Colours applied again: every indicator off; the title taken again; the entry kept.
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
     QCOMPARE(m_board->windowTitle(), QStringLiteral("Tallyrun - Changed"));
-    QCOMPARE(m_board->state().EntryText, QStringLiteral("12"));
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Home);
+    QCOMPARE(m_board->entry().EntryText, QStringLiteral("12"));
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::Home);
     type(QStringLiteral("{ESC}"));
     QCOMPARE(start, 1);
     // Without an options dialog or a start screen connected, the two keys do nothing at all.
@@ -559,13 +559,13 @@ void TestBoard::optionsAndStartScreenKeys() {
     disconnect(startShown);
     type(QStringLiteral("u{UP}o{ESC}"));
     QCOMPARE(captionsText(*m_board), QStringLiteral("10:00 H0 V0 P0 B** N--"));
-    QVERIFY(m_board->state().KeepKeyFocus);
+    QVERIFY(m_board->keepKeyFocus());
     connect(m_board.get(), &frmTallyrun::optionsWanted, this, [&] { ++options; });
     // "O" is not "o"; a bonus key on "o" takes the key from the options.
     m_shared.BoardSettings.BonusKey = 'o';
     type(QStringLiteral("Oo"));
     QCOMPARE(options, 1);
-    QCOMPARE(m_board->state().EntryMode, board::EntryMode::Bonus);
+    QCOMPARE(m_board->entry().EntryMode, board::EntryMode::Bonus);
 }
 
 void TestBoard::clockStartStopBanksTheRun() {

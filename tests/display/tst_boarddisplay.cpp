@@ -116,7 +116,7 @@ void TestBoardDisplay::f11TogglesFullScreenOnItsDisplay() {
     QTRY_VERIFY(!b.isFullScreen());
     QTRY_VERIFY(b.size() != second->geometry().size());
     QCOMPARE(b.windowHandle()->screen(), second);
-    QCOMPARE(b.state().EntryMode, board::EntryMode::None);
+    QCOMPARE(b.entry().EntryMode, board::EntryMode::None);
 }
 
 void TestBoardDisplay::missingDisplayFallsBackToThePrimary() {

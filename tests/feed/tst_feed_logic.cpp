@@ -132,7 +132,7 @@ TEST(StateJson, EntryOnlyWhenCarried) {
     EXPECT_TRUE(QJsonDocument::fromJson(feed::stateJson(s, 1)).object().contains(QStringLiteral("entry")));
 }
 
-// The entry as a control page shows it, after keys typed on a real game.
+// The keyboard's entry as the feed names it, after keys typed on a real game.
 TEST(StateJson, EntryText) {
     const struct {
         const char* keys;
@@ -149,21 +149,28 @@ TEST(StateJson, EntryText) {
         {"42", "42"},
         {"h+2{ENTER}", ""},
         {"h+2 ", ""},
+        {"f", "foul: pick a side"},
+        {"f=3", "fouls = 3"},
+        {"f{LEFT}", ""},
+        {"i", "timeout: pick a side"},
+        {"i-1", "timeouts - 1"},
     };
     platform::ManualTimeSource time;
     platform::setTimeSource(&time);
-    const settings::BoardSettingsRecord settings = settings::defaultSettings();
+    settings::BoardSettingsRecord settings = settings::defaultSettings();
+    settings.Fouls.FoulsOn = true;
+    settings.Fouls.TimeoutsOn = true;
     for (const auto& c : cases) {
         board::Game game(settings);
         playKeys(game, QString::fromLatin1(c.keys));
-        EXPECT_EQ(feed::entryText(game.state()), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(feed::entryText(game.entry()), QString::fromLatin1(c.shown)) << c.keys;
         EXPECT_EQ(feed::feedStateOf(game, feed::EntryInFeed::Carried).entry, QString::fromLatin1(c.shown));
         EXPECT_FALSE(feed::feedStateOf(game).entry);
     }
     // An endless entry is cut short.
     board::Game game(settings);
     playKeys(game, QStringLiteral("h=") + QString(5000, u'9'));
-    EXPECT_EQ(feed::entryText(game.state()), QStringLiteral("home = 999999999999..."));
+    EXPECT_EQ(feed::entryText(game.entry()), QStringLiteral("home = 999999999999..."));
     platform::setTimeSource(nullptr);
 }
 

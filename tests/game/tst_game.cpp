@@ -1,6 +1,6 @@
-// The game alone, without a window: every kind of key command reports one change naming what
-// changed and records one undo step, a key that changes nothing reports and records nothing, and
-// undo and redo bring back exactly the game the other one left.
+// The game alone, without a window: every kind of command, applied or typed, reports one change
+// naming what changed and records one undo step, a command or key that changes nothing reports and
+// records nothing, and undo and redo bring back exactly the game the other one left.
 
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
@@ -10,9 +10,75 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <set>
+#include <vector>
+
 using board::Game;
+using board::GameCommand;
 using board::GameSnapshot;
 using platform::Decimal;
+namespace cmd = board::command;
+
+namespace {
+
+/// One command applied to a game set up by a key script first.
+struct CommandRow {
+    const char* name;
+    QString before;
+    GameCommand command;
+    int parts;     ///< what the one change names; 0: no change at all
+    int undoSteps; ///< change of the number of steps to undo
+};
+
+cmd::Typed typed(board::EntryOp op, const char* number) {
+    return {op, board::EntryNumber::read(QString::fromLatin1(number))};
+}
+
+// Every kind of command on a fresh game with team fouls, timeouts and the shot clock on, and each
+// once more where it changes nothing.
+std::vector<CommandRow> commandRows() {
+    using board::EntryOp;
+    using board::IndicatorSides;
+    using board::TeamSide;
+    const int none = 0;
+    const auto shot = int(Game::ShotClockShown);
+    return {
+        {"score", "", cmd::Score{TeamSide::Home, typed(EntryOp::Plus, "2")}, Game::HomeScore, 1},
+        {"score unchanged", "", cmd::Score{TeamSide::Visitor, typed(EntryOp::Minus, "1")}, none, 0},
+        {"period", "", cmd::Period{typed(EntryOp::Equals, "2")}, Game::Period, 1},
+        {"period as it is", "", cmd::Period{typed(EntryOp::Equals, "0")}, none, 0},
+        {"bonus", "", cmd::Bonus{IndicatorSides::Both}, Game::Bonus, 1},
+        {"bonus as it is", "", cmd::Bonus{IndicatorSides::None}, none, 0},
+        {"possession", "", cmd::Possession{IndicatorSides::Visitor}, Game::Possession, 1},
+        {"possession never both", "", cmd::Possession{IndicatorSides::Both}, none, 0},
+        {"start the clock", "", cmd::StartStopClock{}, Game::ClockRunning, 0},
+        {"set the clock", "", cmd::SetClock{board::EntryNumber::read(QStringLiteral("5"))}, Game::ClockTime,
+         1},
+        {"clock set out of range", "", cmd::SetClock{board::EntryNumber::read(QStringLiteral("100"))}, none,
+         0},
+        {"reset a used clock", "~30", cmd::ResetClock{}, Game::ClockTime, 1},
+        {"reset a fresh clock", "", cmd::ResetClock{}, none, 0},
+        {"buzzer: no change of the game", "", cmd::Buzzer{}, none, 0},
+        {"foul", "", cmd::Foul{TeamSide::Home, std::nullopt}, Game::TeamFoulCounts, 1},
+        {"fouls corrected to what they are", "", cmd::Foul{TeamSide::Home, typed(EntryOp::Equals, "0")}, none,
+         0},
+        {"timeout", "", cmd::Timeout{TeamSide::Visitor, std::nullopt}, Game::Timeouts, 1},
+        {"timeouts corrected", "", cmd::Timeout{TeamSide::Visitor, typed(EntryOp::Minus, "1")},
+         Game::Timeouts, 1},
+        {"timeout with none left", "i=0{RIGHT}", cmd::Timeout{TeamSide::Visitor, std::nullopt}, none, 0},
+        {"shot clock short", "", cmd::ShotClockReset{cmd::ShotClockReset::To::Short}, shot, 1},
+        {"shot clock full as it is", "", cmd::ShotClockReset{cmd::ShotClockReset::To::Full}, none, 0},
+        {"shot clock dark", "", cmd::ShotClockDark{}, shot, 1},
+        {"undo", "h+2{ENTER}", cmd::Undo{}, Game::HomeScore, -1},
+        {"nothing to undo", "", cmd::Undo{}, none, 0},
+        {"redo", "h+2{ENTER}{UNDO}", cmd::Redo{}, Game::HomeScore, 1},
+        {"nothing to redo", "", cmd::Redo{}, none, 0},
+        {"new game", "v=3{ENTER}", cmd::NewGame{}, Game::VisitorScore, 1},
+        {"new game of a fresh game", "", cmd::NewGame{}, none, 0},
+    };
+}
+
+} // namespace
 
 class TestGame : public QObject {
     Q_OBJECT
@@ -26,6 +92,9 @@ private slots:
     void undoThenRedoGivesBackTheSameGame_data();
     void undoThenRedoGivesBackTheSameGame();
     void newGameIsUndoableAndStopsTheClock();
+    void everyCommandOneChangeOneStep_data();
+    void everyCommandOneChangeOneStep();
+    void everyKindOfCommandHasARow();
     void entryReportsApartFromTheGame();
     void requestsGoToWhoeverShowsThem();
 
@@ -157,6 +226,40 @@ void TestGame::oneChangeOneStepPerCommand() {
     QCOMPARE(int(m_game->history().undoCount()) - stepsBefore, undoSteps);
 }
 
+void TestGame::everyCommandOneChangeOneStep_data() {
+    QTest::addColumn<int>("row");
+    const auto rows = commandRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        QTest::newRow(rows[i].name) << int(i);
+}
+
+void TestGame::everyCommandOneChangeOneStep() {
+    QFETCH(int, row);
+    const CommandRow r = commandRows()[std::size_t(row)];
+    m_settings.Fouls.FoulsOn = true;
+    m_settings.Fouls.TimeoutsOn = true;
+    m_settings.ShotClock.Enabled = true;
+    m_game->shotClockSettingsApplied();
+    play(r.before);
+    QSignalSpy changed(m_game.get(), &Game::changed);
+    const int stepsBefore = int(m_game->history().undoCount());
+    m_game->apply(r.command);
+    if (r.parts == 0) {
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(changed.at(0).at(0).value<Game::Parts>()), r.parts);
+    }
+    QCOMPARE(int(m_game->history().undoCount()) - stepsBefore, r.undoSteps);
+}
+
+void TestGame::everyKindOfCommandHasARow() {
+    std::set<std::size_t> kinds;
+    for (const CommandRow& r : commandRows())
+        kinds.insert(r.command.index());
+    QCOMPARE(kinds.size(), std::variant_size_v<GameCommand>);
+}
+
 void TestGame::undoThenRedoGivesBackTheSameGame_data() {
     QTest::addColumn<QString>("step");  // the step undone and redone
     QTest::addColumn<QString>("after"); // what happens after it, before the undo
@@ -183,13 +286,13 @@ void TestGame::undoThenRedoGivesBackTheSameGame() {
     play(step);
     play(after);
     const GameSnapshot left = m_game->snapshot();
-    m_game->undo();
+    m_game->apply(cmd::Undo{});
     const GameSnapshot undone = m_game->snapshot();
     QVERIFY(undone != left);
-    m_game->redo();
+    m_game->apply(cmd::Redo{});
     QCOMPARE(m_game->snapshot(), left);
     QCOMPARE(m_game->snapshot().ClockUsed, left.ClockUsed);
-    m_game->undo();
+    m_game->apply(cmd::Undo{});
     QCOMPARE(m_game->snapshot(), undone);
     // The clock shows what the game says, too.
     QCOMPARE(m_game->shownClock(), board::clockFace(undone.timeLeft()));
@@ -198,11 +301,11 @@ void TestGame::undoThenRedoGivesBackTheSameGame() {
 void TestGame::newGameIsUndoableAndStopsTheClock() {
     play(QStringLiteral("h=12{ENTER}v=9{ENTER}p2{ENTER}u{UP}n{LEFT}t8{ENTER}s@50"));
     QVERIFY(m_game->clockRunning());
-    m_game->newGame();
+    m_game->apply(cmd::NewGame{});
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(m_game->snapshot(), GameSnapshot{});
     QCOMPARE(m_game->shownClock(), board::clockFace(Decimal(600)));
-    m_game->undo();
+    m_game->apply(cmd::Undo{});
     GameSnapshot expected;
     expected.HomeScore = 12;
     expected.VisitorScore = 9;
@@ -219,12 +322,12 @@ void TestGame::entryReportsApartFromTheGame() {
     QSignalSpy entry(m_game.get(), &Game::entryChanged);
     play(QStringLiteral("h+12"));
     QCOMPARE(entry.count(), 4);
-    QCOMPARE(m_game->state().EntryText, QStringLiteral("12"));
+    QCOMPARE(m_game->entry().EntryText, QStringLiteral("12"));
     QCOMPARE(changed.count(), 0);
     play(QStringLiteral("{ENTER}"));
     QCOMPARE(entry.count(), 5);
     QCOMPARE(changed.count(), 1);
-    QVERIFY(m_game->state().EntryText.isEmpty());
+    QVERIFY(m_game->entry().EntryText.isEmpty());
 }
 
 void TestGame::requestsGoToWhoeverShowsThem() {

@@ -139,7 +139,7 @@ void TestGameKeeper::writesEveryChange() {
     QCOMPARE(saved.game.Bonus, board::IndicatorSides::Both);
     QVERIFY(!saved.finished);
     // Undo is a change like any other.
-    b.undo();
+    b.apply(board::command::Undo{});
     QCOMPARE(onDisk().game.Bonus, board::IndicatorSides::None);
 }
 

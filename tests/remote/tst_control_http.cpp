@@ -64,8 +64,7 @@ QByteArray TestControlHttp::post(const QByteArray& body, const QByteArray& heade
 
 void TestControlHttp::commandWithTheTokenChangesTheGame() {
     const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
-    for (const QByteArray body : {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"3"})",
-                                  R"({"key":"enter"})", R"({"command":"clock"})"}) {
+    for (const QByteArray body : {R"({"command":"home","op":"+","value":"3"})", R"({"command":"clock"})"}) {
         const rawhttp::Reply reply = exchange(m_fixture->port(), post(body, auth));
         QCOMPARE(reply.status, 202);
         QVERIFY(!reply.headers.contains("access-control-allow-origin"));
@@ -96,7 +95,7 @@ void TestControlHttp::refusalsChangeNothing_data() {
         << 413;
     QTest::newRow("malformed JSON") << post(R"({"command":"clock")", auth) << 400;
     QTest::newRow("unknown command") << post(R"({"command":"winGame"})", auth) << 400;
-    QTest::newRow("options key") << post(R"({"key":"o"})", auth) << 400;
+    QTest::newRow("a key") << post(R"({"key":"o"})", auth) << 400;
     QTest::newRow("another site's page") << post(good, "Origin: http://example.org\r\n") << 403;
     QTest::newRow("another site's page with the token")
         << post(good, "Origin: http://example.org\r\n" + auth) << 403;
@@ -221,20 +220,19 @@ void TestControlHttp::pairingRefusals() {
 }
 
 void TestControlHttp::manyCommandsOnOneConnectionAllArriveInOrder() {
-    // Fifty entries of "visitor + 1 Enter", two hundred requests in one go on one connection: each
-    // step needs the one before it, so any command lost or out of order shows in the score.
+    // Fifty scores, "visitor = 1" to "visitor = 50", in one go on one connection: any command lost
+    // or out of order shows in the score or the steps to undo.
     const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
     QByteArray requests;
-    for (int i = 0; i < 50; ++i)
-        for (const QByteArray body :
-             {R"({"command":"visitor"})", R"({"key":"+"})", R"({"key":"1"})", R"({"key":"enter"})"})
-            requests += post(body, auth);
+    for (int i = 1; i <= 50; ++i)
+        requests +=
+            post(R"({"command":"visitor","op":"=","value":")" + QByteArray::number(i) + R"("})", auth);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_fixture->port());
     QVERIFY(socket.waitForConnected(10'000));
     socket.write(requests);
     QByteArray answers;
-    QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 202 ") == 200, 30'000);
+    QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 202 ") == 50, 30'000);
     QTRY_COMPARE(m_fixture->game().state().VisitorScore, qint16(50));
     QCOMPARE(m_fixture->game().history().undoCount(), std::size_t(50));
 }

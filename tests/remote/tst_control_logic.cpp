@@ -1,6 +1,6 @@
 // The control page's plain logic: the pairing token and its check, the lockout of an address that
-// keeps guessing (on a clock moved by hand), and commands read from request bodies and carried out
-// on a game exactly as the keys the keyboard gives for them.
+// keeps guessing (on a clock moved by hand), and commands read from request bodies and applied to a
+// game exactly as the keys the keyboard gives for them, apart from the keyboard's entry.
 
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
@@ -14,10 +14,22 @@
 #include <QSet>
 #include <QTest>
 
-using control::ControlCommand;
+using board::GameCommand;
 using control::ControlGate;
 using control::FailureLimiter;
 using control::PairingToken;
+namespace cmd = board::command;
+
+Q_DECLARE_METATYPE(board::GameCommand)
+
+namespace {
+// Applies the command a request body gives, as the feed server's route hands it to the game.
+void carryOut(board::Game& game, const QByteArray& body) {
+    const auto read = control::readCommand(body);
+    QVERIFY2(std::holds_alternative<GameCommand>(read), body.constData());
+    game.apply(std::get<GameCommand>(read));
+}
+} // namespace
 
 class TestControlLogic : public QObject {
     Q_OBJECT
@@ -37,6 +49,8 @@ private slots:
     void commandsActAsTheirKeys();
     void featureCommandsActAsTheirKeysWhileOn();
     void featureCommandsDoNothingWhileOff();
+    void pageCommandLeavesTheKeyboardEntry_data();
+    void pageCommandLeavesTheKeyboardEntry();
     void gateRefusesAndLetsThrough_data();
     void gateRefusesAndLetsThrough();
     void gateLocksOutAGuesserEvenWithTheRightToken();
@@ -154,56 +168,67 @@ void TestControlLogic::limiterTracksABoundedNumberOfAddresses() {
 }
 
 void TestControlLogic::readCommand_data() {
-    using A = ControlCommand::Action;
     using S = board::IndicatorSides;
+    using T = board::TeamSide;
+    using O = board::EntryOp;
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<ControlCommand>("command");
-    const auto ok = [](const char* name, const char* body, ControlCommand command) {
+    QTest::addColumn<GameCommand>("command");
+    const auto ok = [](const char* name, const char* body, GameCommand command) {
         QTest::newRow(name) << QByteArray(body) << true << command;
     };
     const auto bad = [](const char* name, const char* body) {
-        QTest::newRow(name) << QByteArray(body) << false << ControlCommand{};
+        QTest::newRow(name) << QByteArray(body) << false << GameCommand{};
     };
-    ok("clock", R"({"command":"clock"})", {A::StartStopClock});
-    ok("undo", R"({"command":"undo"})", {A::Undo});
-    ok("bonus both", R"({"command":"bonus","side":"both"})", {A::Bonus, S::Both});
-    ok("possession visitor", R"({"command":"possession","side":"visitor"})", {A::Possession, S::Visitor});
-    ok("digit", R"({"key":"7"})", {A::Key, S::None, '7'});
-    ok("point", R"({"key":"."})", {A::Key, S::None, '.'});
-    ok("enter", R"({"key":"enter"})", {A::Key, S::None, 13});
-    ok("clear", R"({"key":"clear"})", {A::Key, S::None, 32});
-    ok("unknown fields are ignored", R"({"command":"period","from":"phone"})", {A::Period});
+    const auto typed = [](O op, const char* n) {
+        return cmd::Typed{op, board::EntryNumber::read(QString::fromLatin1(n))};
+    };
+    ok("clock", R"({"command":"clock"})", cmd::StartStopClock{});
+    ok("undo", R"({"command":"undo"})", cmd::Undo{});
+    ok("bonus both", R"({"command":"bonus","side":"both"})", cmd::Bonus{S::Both});
+    ok("possession visitor", R"({"command":"possession","side":"visitor"})", cmd::Possession{S::Visitor});
+    ok("home score", R"({"command":"home","op":"+","value":"2"})", cmd::Score{T::Home, typed(O::Plus, "2")});
+    ok("visitor score", R"({"command":"visitor","op":"-","value":"1.5"})",
+       cmd::Score{T::Visitor, typed(O::Minus, "1.5")});
+    ok("period", R"({"command":"period","op":"=","value":"3"})", cmd::Period{typed(O::Equals, "3")});
+    ok("set the clock", R"({"command":"setClock","value":"12.30"})",
+       cmd::SetClock{board::EntryNumber::read(QStringLiteral("12.30"))});
+    ok("unknown fields are ignored", R"({"command":"resetClock","from":"phone"})", cmd::ResetClock{});
     bad("malformed", R"({"command":"clock")");
     bad("empty", "");
     bad("not an object", R"(["clock"])");
-    bad("neither", R"({"side":"home"})");
-    bad("both", R"({"command":"clock","key":"1"})");
+    bad("no command", R"({"side":"home"})");
+    bad("a key", R"({"key":"1"})");
     bad("unknown command", R"({"command":"explode"})");
     bad("command in another case", R"({"command":"Clock"})");
     bad("command not a text", R"({"command":7})");
     bad("bonus without a side", R"({"command":"bonus"})");
     bad("possession for both", R"({"command":"possession","side":"both"})");
-    bad("the options key", R"({"key":"o"})");
-    bad("the start screen's key", R"({"key":"\u001b"})");
-    bad("a binding's letter", R"({"key":"h"})");
-    bad("two keys", R"({"key":"12"})");
-    bad("key as a number", R"({"key":1})");
-    ok("foul", R"({"command":"foul","side":"home"})", {A::Foul, S::Home});
-    ok("timeout", R"({"command":"timeout","side":"visitor"})", {A::Timeout, S::Visitor});
-    ok("shot clock", R"({"command":"shotClockShort"})", {A::ShotClockShort});
+    bad("score without a number", R"({"command":"home"})");
+    bad("score without an op", R"({"command":"home","value":"2"})");
+    bad("score with an op of its own", R"({"command":"home","op":"*","value":"2"})");
+    bad("a letter in the number", R"({"command":"home","op":"+","value":"2e3"})");
+    bad("an empty number", R"({"command":"period","op":"=","value":""})");
+    bad("number as a number", R"({"command":"period","op":"=","value":3})");
+    bad("clock without a time", R"({"command":"setClock"})");
+    ok("foul", R"({"command":"foul","side":"home"})", cmd::Foul{T::Home, std::nullopt});
+    ok("fouls corrected", R"({"command":"foul","side":"home","op":"=","value":"4"})",
+       cmd::Foul{T::Home, typed(O::Equals, "4")});
+    ok("timeout", R"({"command":"timeout","side":"visitor"})", cmd::Timeout{T::Visitor, std::nullopt});
+    ok("shot clock", R"({"command":"shotClockShort"})", cmd::ShotClockReset{cmd::ShotClockReset::To::Short});
     bad("foul for both", R"({"command":"foul","side":"both"})");
     bad("foul for nobody", R"({"command":"foul","side":"none"})");
     bad("timeout without a side", R"({"command":"timeout"})");
+    bad("correction without a number", R"({"command":"timeout","side":"home","op":"-"})");
 }
 
 void TestControlLogic::readCommand() {
     QFETCH(QByteArray, body);
     QFETCH(bool, valid);
-    QFETCH(ControlCommand, command);
+    QFETCH(GameCommand, command);
     const auto read = control::readCommand(body);
-    QCOMPARE(std::holds_alternative<ControlCommand>(read), valid);
-    if (valid) QCOMPARE(std::get<ControlCommand>(read), command);
+    QCOMPARE(std::holds_alternative<GameCommand>(read), valid);
+    if (valid) QVERIFY(std::get<GameCommand>(read) == command);
 }
 
 void TestControlLogic::commandsActAsTheirKeys_data() {
@@ -212,31 +237,20 @@ void TestControlLogic::commandsActAsTheirKeys_data() {
     const auto row = [](const char* name, QList<QByteArray> bodies, const char* keys) {
         QTest::newRow(name) << bodies << QString::fromLatin1(keys);
     };
-    row("home score", {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"3"})", R"({"key":"enter"})"},
-        "h+3{ENTER}");
-    row("visitor set",
-        {R"({"command":"visitor"})", R"({"key":"="})", R"({"key":"4"})", R"({"key":"2"})",
-         R"({"key":"enter"})"},
-        "v=42{ENTER}");
-    row("period", {R"({"command":"period"})", R"({"key":"2"})", R"({"key":"enter"})"}, "p2{ENTER}");
-    row("clock set and started",
-        {R"({"command":"setClock"})", R"({"key":"5"})", R"({"key":"enter"})", R"({"command":"clock"})"},
+    row("home score", {R"({"command":"home","op":"+","value":"3"})"}, "h+3{ENTER}");
+    row("visitor set", {R"({"command":"visitor","op":"=","value":"42"})"}, "v=42{ENTER}");
+    row("period", {R"({"command":"period","op":"=","value":"2"})"}, "p2{ENTER}");
+    row("clock set and started", {R"({"command":"setClock","value":"5"})", R"({"command":"clock"})"},
         "t5{ENTER}s");
-    row("entry cleared",
-        {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"clear"})", R"({"key":"2"})",
-         R"({"key":"enter"})"},
-        "h+ 2{ENTER}");
     row("indicators",
         {R"({"command":"bonus","side":"both"})", R"({"command":"possession","side":"home"})",
          R"({"command":"bonus","side":"none"})"},
         "u{UP}n{LEFT}u{DOWN}");
     row("undo and redo",
-        {R"({"command":"home"})", R"({"key":"+"})", R"({"key":"2"})", R"({"key":"enter"})",
-         R"({"command":"undo"})", R"({"command":"redo"})", R"({"command":"undo"})"},
+        {R"({"command":"home","op":"+","value":"2"})", R"({"command":"undo"})", R"({"command":"redo"})",
+         R"({"command":"undo"})"},
         "h+2{ENTER}{UNDO}{REDO}{UNDO}");
-    row("reset",
-        {R"({"command":"setClock"})", R"({"key":"9"})", R"({"key":"enter"})", R"({"command":"resetClock"})"},
-        "t9{ENTER}r");
+    row("reset", {R"({"command":"setClock","value":"9"})", R"({"command":"resetClock"})"}, "t9{ENTER}r");
 }
 
 void TestControlLogic::commandsActAsTheirKeys() {
@@ -247,15 +261,12 @@ void TestControlLogic::commandsActAsTheirKeys() {
     const settings::BoardSettingsRecord settings = settings::defaultSettings();
     board::Game byPage(settings);
     board::Game byKeys(settings);
-    for (const QByteArray& body : bodies) {
-        const auto read = control::readCommand(body);
-        QVERIFY2(std::holds_alternative<ControlCommand>(read), body.constData());
-        control::carryOut(byPage, std::get<ControlCommand>(read));
-    }
+    for (const QByteArray& body : bodies)
+        carryOut(byPage, body);
     playKeys(byKeys, keys);
     QCOMPARE(byPage.snapshot(), byKeys.snapshot());
     QCOMPARE(byPage.clockRunning(), byKeys.clockRunning());
-    QCOMPARE(byPage.state().EntryText, byKeys.state().EntryText);
+    QCOMPARE(byPage.entry().EntryText, byKeys.entry().EntryText);
     QCOMPARE(byPage.history().undoCount(), byKeys.history().undoCount());
     QCOMPARE(byPage.history().redoCount(), byKeys.history().redoCount());
     platform::setTimeSource(nullptr);
@@ -276,7 +287,7 @@ void TestControlLogic::featureCommandsActAsTheirKeysWhileOn() {
          {R"({"command":"foul","side":"home"})", R"({"command":"foul","side":"home"})",
           R"({"command":"timeout","side":"visitor"})", R"({"command":"shotClockShort"})",
           R"({"command":"shotClockDark"})"})
-        control::carryOut(byPage, std::get<ControlCommand>(control::readCommand(body)));
+        carryOut(byPage, body);
     playKeys(byKeys, QStringLiteral("f{LEFT}f{LEFT}i{RIGHT}xl"));
     QCOMPARE(byPage.snapshot(), byKeys.snapshot());
     QCOMPARE(byPage.snapshot().Fouls.HomeFouls, qint16(2));
@@ -295,10 +306,40 @@ void TestControlLogic::featureCommandsDoNothingWhileOff() {
     for (const QByteArray body : {R"({"command":"foul","side":"home"})",
                                   R"({"command":"timeout","side":"home"})", R"({"command":"shotClockShort"})",
                                   R"({"command":"shotClockFull"})", R"({"command":"shotClockDark"})"})
-        control::carryOut(game, std::get<ControlCommand>(control::readCommand(body)));
-    QCOMPARE(game.state().EntryMode, board::EntryMode::None);
+        carryOut(game, body);
+    QCOMPARE(game.entry().EntryMode, board::EntryMode::None);
     QCOMPARE(game.snapshot(), board::Game(settings).snapshot());
     QCOMPARE(game.history().undoCount(), std::size_t(0));
+    platform::setTimeSource(nullptr);
+}
+
+void TestControlLogic::pageCommandLeavesTheKeyboardEntry_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint16>("visitorFouls");
+    QTest::addColumn<qint16>("homeScore");
+    QTest::newRow("a visitor foul") << QByteArray(R"({"command":"foul","side":"visitor"})") << qint16(1)
+                                    << qint16(2);
+    QTest::newRow("a home score") << QByteArray(R"({"command":"home","op":"+","value":"3"})") << qint16(0)
+                                  << qint16(5);
+}
+
+void TestControlLogic::pageCommandLeavesTheKeyboardEntry() {
+    // The operator types h + 2 on the keyboard; a page's command arrives before the Enter. Both take
+    // effect: the page never touches the keyboard's half-typed entry.
+    QFETCH(QByteArray, body);
+    QFETCH(qint16, visitorFouls);
+    QFETCH(qint16, homeScore);
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    settings::BoardSettingsRecord settings = settings::defaultSettings();
+    settings.Fouls.FoulsOn = true;
+    board::Game game(settings);
+    playKeys(game, QStringLiteral("h+2"));
+    carryOut(game, body);
+    QCOMPARE(game.entry().EntryText, QStringLiteral("2"));
+    playKeys(game, QStringLiteral("{ENTER}"));
+    QCOMPARE(game.snapshot().Fouls.VisitorFouls, visitorFouls);
+    QCOMPARE(game.snapshot().HomeScore, homeScore);
     platform::setTimeSource(nullptr);
 }
 

@@ -747,14 +747,14 @@ void TestOptions::boardWhileTheDialogIsOpen() {
         QTest::keyClick(board.txtKeys, 'o');
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<frmOptions*>(w)) ++optionsWindows;
-        QVERIFY(!board.state().KeepKeyFocus);
+        QVERIFY(!board.keepKeyFocus());
         QTest::keyClick(options, Qt::Key_Escape);
     });
     QTest::keyClick(board.txtKeys, 'o');
     QCOMPARE(shown, 1);
     QCOMPARE(optionsWindows, 1);
     QVERIFY(board.clockRunning());
-    QVERIFY(board.state().KeepKeyFocus);
+    QVERIFY(board.keepKeyFocus());
     QTRY_VERIFY_WITH_TIMEOUT(board.txtKeys->hasFocus(), WindowManagerTimeout);
     QVERIFY(board.game().shownClock() != board::clockFace(platform::Decimal(600)));
 }

@@ -458,7 +458,7 @@ void tst_frmSplash::escFromBoardAndBack() {
         }
         QTest::keyClick(board.windowHandle(), Qt::Key_Return);
         keysBlocked = board.state().HomeScore == 42 && board.state().VisitorScore == 0 &&
-                      board.state().PeriodNumber == 0 && board.state().EntryMode == board::EntryMode::None;
+                      board.state().PeriodNumber == 0 && board.entry().EntryMode == board::EntryMode::None;
         clockRan = QTest::qWaitFor([&] { return ticks.count() >= 3; }, 2000);
         QTest::mouseClick(splash.picLogo, Qt::LeftButton);
     });

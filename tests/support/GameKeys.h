@@ -4,6 +4,7 @@
 // on: a character as a press and a release, an arrow as a release alone (it delivers no character),
 // {ENTER} and {ESC} as their characters, {UNDO}, {REDO} and {REDOY} as the board's commands.
 
+#include "game/FixedKeys.h"
 #include "game/Game.h"
 
 #include <QChar>
@@ -24,23 +25,23 @@ inline void playKeys(board::Game& game, const QString& script) {
         const QString name = script.mid(i + 1, end - i - 1);
         i = end;
         if (name == u"ENTER")
-            press(13, 13);
+            press(board::FixedKey::Enter, board::FixedKey::Enter);
         else if (name == u"ESC")
-            press(27, 27);
+            press(board::FixedKey::Esc, board::FixedKey::Esc);
         else if (name == u"LEFT")
-            game.keyUp(37);
+            game.keyUp(board::ArrowKey::Left);
         else if (name == u"UP")
-            game.keyUp(38);
+            game.keyUp(board::ArrowKey::Up);
         else if (name == u"RIGHT")
-            game.keyUp(39);
+            game.keyUp(board::ArrowKey::Right);
         else if (name == u"DOWN")
-            game.keyUp(40);
+            game.keyUp(board::ArrowKey::Down);
         else if (name == u"UNDO")
-            game.undo();
+            game.apply(board::command::Undo{});
         else if (name == u"REDO" || name == u"REDOY")
-            game.redo();
+            game.apply(board::command::Redo{});
         else if (name == u"NEWGAME")
-            game.newGame();
+            game.apply(board::command::NewGame{});
         else
             qFatal("playKeys: no key named %s", qPrintable(name));
     }

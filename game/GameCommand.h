@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Entry.h"
+#include "GameState.h"
+
+#include <variant>
+
+namespace board {
+
+/// The commands an operator can give the game, whoever gives them (the keyboard through the key
+/// interpreter, a control page through its route). Each is a small value; Game::apply takes any of
+/// them through the game's one change path. A new command is one more struct here and one more
+/// handler in Game: std::visit makes a command without a handler a compile error.
+namespace command {
+
+/// A number the operator typed and how it applies: added, subtracted or taken as the new value.
+struct Typed {
+    EntryOp op = EntryOp::Equals;
+    EntryNumber number;
+
+    bool operator==(const Typed&) const = default;
+};
+
+/// A team's score worked out from the typed number, within 0 to 199.
+struct Score {
+    TeamSide side = TeamSide::Home;
+    Typed value;
+    bool operator==(const Score&) const = default;
+};
+/// The period worked out from the typed number, within 0 to 9.
+struct Period {
+    Typed value;
+    bool operator==(const Period&) const = default;
+};
+/// Which sides the bonus lights.
+struct Bonus {
+    IndicatorSides sides = IndicatorSides::None;
+    bool operator==(const Bonus&) const = default;
+};
+/// Which side has possession; never both.
+struct Possession {
+    IndicatorSides sides = IndicatorSides::None;
+    bool operator==(const Possession&) const = default;
+};
+/// Starts the clock when it stands, stops it when it runs.
+struct StartStopClock {
+    bool operator==(const StartStopClock&) const = default;
+};
+/// Stops the clock and sets it to a typed time of minutes and seconds ("12", "20.30", ".05"); a time
+/// out of range changes nothing.
+struct SetClock {
+    EntryNumber time;
+    bool operator==(const SetClock&) const = default;
+};
+/// Stops the clock at the time it was last set to.
+struct ResetClock {
+    bool operator==(const ResetClock&) const = default;
+};
+/// Sounds the buzzer (unless it sounds already).
+struct Buzzer {
+    bool operator==(const Buzzer&) const = default;
+};
+/// One foul more for a side, or its count corrected; only while team fouls are counted.
+struct Foul {
+    TeamSide side = TeamSide::Home;
+    std::optional<Typed> correction;
+    bool operator==(const Foul&) const = default;
+};
+/// A timeout taken by a side (refused when it has none left), or its timeouts left corrected; only
+/// while timeouts are counted.
+struct Timeout {
+    TeamSide side = TeamSide::Home;
+    std::optional<Typed> correction;
+    bool operator==(const Timeout&) const = default;
+};
+/// The shot clock back to its full or its short period; only while the shot clock is on.
+struct ShotClockReset {
+    enum class To { Full, Short };
+    To to = To::Full;
+    bool operator==(const ShotClockReset&) const = default;
+};
+/// The shot clock dark, or lit again; only while the shot clock is on.
+struct ShotClockDark {
+    bool operator==(const ShotClockDark&) const = default;
+};
+struct Undo {
+    bool operator==(const Undo&) const = default;
+};
+struct Redo {
+    bool operator==(const Redo&) const = default;
+};
+/// A fresh game: scores and period 0, the indicators off, the clock stopped at 10:00. Undoable.
+struct NewGame {
+    bool operator==(const NewGame&) const = default;
+};
+
+} // namespace command
+
+using GameCommand = std::variant<command::Score, command::Period, command::Bonus, command::Possession,
+                                 command::StartStopClock, command::SetClock, command::ResetClock,
+                                 command::Buzzer, command::Foul, command::Timeout, command::ShotClockReset,
+                                 command::ShotClockDark, command::Undo, command::Redo, command::NewGame>;
+
+} // namespace board
