@@ -135,9 +135,11 @@ void ReportUnusableFoulSettings(const QStringList& unusable, problems::ProblemRe
     const QMutexLocker lock(&mutex);
     if (said) return;
     said = true;
-    problems::report(problems,
-                     QStringLiteral("tallyrun: unusable settings, their defaults are used instead: %1")
-                         .arg(unusable.join(QStringLiteral(", "))));
+    const QString text = QStringLiteral("tallyrun: unusable settings, their defaults are used instead: %1")
+                             .arg(unusable.join(QStringLiteral(", ")));
+    // Straight to standard error, as it always was; the operator hears it too.
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    if (problems) problems->notify(text);
 }
 
 QList<platform::SettingValue> FoulSettingValues(const FoulSettingsRecord& record) {
