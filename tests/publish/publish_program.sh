@@ -117,6 +117,7 @@ refused() { grep -Eq "refused the board|does not let this board publish to court
 wait_for 60 refused || fail "the intruder was let in: $(cat "$work/intruder.err")"
 kill -0 "$intruder" || fail "the intruder's board ended"
 [ "$(field "$(message courts/b/state)" visitor.score)" = 5 ] || fail "court b was overwritten: $(message courts/b/state)"
+refusal=$(grep -E "refused the board|does not let this board publish" "$work/intruder.err" | head -n 1)
 kill "$intruder"
 
 # Court b dies: its last will marks it offline, for the subscriber and on the page.
@@ -173,4 +174,4 @@ gap=$(( $(field "$state" clock.tenths) - (after - (arrived_ms - after_ms) / 100)
 [ "${gap#-}" -le 10 ] || fail "an old clock after the broker's return: $state ($gap tenths off)"
 expect "$(tile a).querySelector('.visitor .score').textContent === '7'"
 kill -0 "$a" || fail "court a's board ended"
-echo "PASS: publish_program (newest state $took ms after the broker's return; clock drift $drift ms)"
+echo "PASS: publish_program (newest state $took ms after the broker's return; clock drift $drift ms; intruder: $refusal)"
