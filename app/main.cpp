@@ -144,7 +144,7 @@ private:
         app::reportStartup(*m_board);
         if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve, &m_problems))
             control::offerPairing(*server, m_options.serve, m_board);
-        publish::publishGame(m_game, m_options.publish);
+        publish::publishGame(m_game, m_options.publish, &m_problems);
     }
 
     /// The shot clock's window, made when the shot clock is first on; it goes with the board and

@@ -3,6 +3,7 @@
 #include "MqttLink.h"
 #include "feed/FeedState.h"
 #include "game/Game.h"
+#include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QProcessEnvironment>
 #include <QSysInfo>
 
-#include <cstdio>
 #include <memory>
 
 namespace publish {
@@ -22,7 +22,8 @@ namespace {
 // board shows has changed, and hands it to the link, which sends it from its own thread.
 class GamePublisher : public QObject {
 public:
-    GamePublisher(board::Game& game, const PublishOptions& options) : QObject(&game), m_game(game) {
+    GamePublisher(board::Game& game, const PublishOptions& options, problems::ProblemReporter* problems)
+        : QObject(&game), m_game(game) {
         LinkSettings settings;
         settings.host = options.host.toUtf8();
         settings.port = options.port;
@@ -39,10 +40,10 @@ public:
         settings.stateTopic = options.stateTopic().toUtf8();
         settings.statusTopic = options.statusTopic().toUtf8();
         QPointer<GamePublisher> self(this);
-        m_link = std::make_unique<MqttLink>(settings, [self](const QString& message) {
+        m_link = std::make_unique<MqttLink>(settings, [self, problems](const QString& message) {
             // On the link's thread: the message goes to the operator from the game's thread.
             QMetaObject::invokeMethod(
-                self, [message] { tellOperator(message); }, Qt::QueuedConnection);
+                self, [problems, message] { tellOperator(problems, message); }, Qt::QueuedConnection);
         });
         update();
         connect(&game, &board::Game::changed, this, &GamePublisher::update);
@@ -65,17 +66,18 @@ private:
 
 } // namespace
 
-QObject* publishGame(board::Game& game, const PublishRequest& request) {
+QObject* publishGame(board::Game& game, const PublishRequest& request, problems::ProblemReporter* problems) {
     QString problem;
     const std::optional<PublishOptions> options = resolvePublishOptions(
         withStoredSettings(request), QProcessEnvironment::systemEnvironment(), &problem);
-    if (!problem.isEmpty()) tellOperator(problem + QStringLiteral("; the board runs without publishing"));
+    if (!problem.isEmpty())
+        tellOperator(problems, problem + QStringLiteral("; the board runs without publishing"));
     if (!options) return nullptr;
-    return new GamePublisher(game, *options);
+    return new GamePublisher(game, *options, problems);
 }
 
-void tellOperator(const QString& message) {
-    std::fprintf(stderr, "tallyrun: %s\n", message.toLocal8Bit().constData());
+void tellOperator(problems::ProblemReporter* problems, const QString& message) {
+    problems::report(problems, QStringLiteral("tallyrun: %1").arg(message));
 }
 
 } // namespace publish
