@@ -122,7 +122,23 @@ shot() { # NAME
   (cd "$work" && rm -f wayland-screenshot-*.png && weston-screenshooter >/dev/null 2>&1 &&
     mv wayland-screenshot-*.png "$outdir/$1.png") || echo "behaviours.sh: no screenshot $1" >&2
 }
-home_score() { sed -n 's/^home //p' "$XDG_DATA_HOME/Tallyrun/Tallyrun/game-state" 2>/dev/null; }
+# The home score of the kept game: the text of its newest slot (two slots of 4096 bytes, each a
+# 16-byte marker, a sequence number, the text's length, a checksum, then the text).
+home_score() {
+  python3 - "$XDG_DATA_HOME/Tallyrun/Tallyrun/game-state" 2>/dev/null <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+slots = []
+for at in (0, 4096):
+    slot = data[at:at + 4096]
+    if slot[:16] == b'tallyrun slot 1\n':
+        sequence, length = struct.unpack_from('<QI', slot, 16)
+        slots.append((sequence, slot[60:60 + length]))
+for line in max(slots)[1].decode().splitlines() if slots else []:
+    if line.startswith('home '):
+        print(line[5:])
+PY
+}
 home_is() { [ "$(home_score)" = "$1" ]; }
 
 # Records a behaviour: NAME, whether it holds (a command), and whether the program promises it on
