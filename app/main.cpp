@@ -17,6 +17,7 @@
 #include "problems/ProblemReporter.h"
 #include "publish/BoardPublisher.h"
 #include "recovery/GameKeeper.h"
+#include "remote/ControlRoutes.h"
 #include "remote/Pairing.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
@@ -142,8 +143,15 @@ private:
         m_board->activateWindow();
         if (!created) return;
         app::reportStartup(*m_board);
-        if (const feed::FeedServer* server = feed::serveGame(m_game, m_options.serve, &m_problems))
-            control::offerPairing(*server, m_options.serve, m_board);
+        // With control on, the control page is served beside the feed and shown to the operator.
+        control::ControlRoutes* control = nullptr;
+        const auto addControl = [this, &control](feed::FeedServer& server) {
+            if (m_options.serve.control) control = control::acceptControl(server, m_game);
+        };
+        if (const feed::FeedServer* server =
+                feed::serveGame(m_game, m_options.serve, &m_problems, addControl);
+            server && control)
+            control::offerPairing(*server, *control, m_options.serve, m_board);
         publish::publishGame(m_game, m_options.publish, &m_problems);
     }
 

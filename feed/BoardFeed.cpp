@@ -2,24 +2,16 @@
 
 #include "FeedServer.h"
 #include "game/Game.h"
-#include "platform/core/TimeSource.h"
 #include "problems/ProblemReporter.h"
-#include "remote/ControlGate.h"
 
 namespace feed {
 
-FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::ProblemReporter* problems) {
+FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::ProblemReporter* problems,
+                      const std::function<void(FeedServer&)>& addRoutes) {
     if (!options.enabled) return nullptr;
     auto* server = new FeedServer(&game);
     server->setIdleTimeout(options.idleTimeoutMs);
-    if (options.control) {
-        // A new token at every start; it lives in memory only.
-        server->acceptControl(std::make_shared<control::ControlGate>(control::PairingToken::generate(),
-                                                                     platform::systemTimeSource()));
-        // A page's command goes straight to the game, as the keyboard's commands do.
-        QObject::connect(server, &FeedServer::commandReceived, &game,
-                         [&game](const board::GameCommand& command) { game.apply(command); });
-    }
+    if (addRoutes) addRoutes(*server);
     QString error;
     if (!server->start(options.address, options.port, &error)) {
         problems::report(problems, cannotServeMessage(options.address, options.port, error));

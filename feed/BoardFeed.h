@@ -3,6 +3,8 @@
 #include "FeedState.h"
 #include "ServeOptions.h"
 
+#include <functional>
+
 namespace board {
 class Game;
 }
@@ -18,10 +20,11 @@ class FeedServer;
 /// whenever the game reports a change. The server lives as long as the game. A feed that cannot
 /// listen says why (on standard error, and through `problems` when given) and the game runs on
 /// without it (nullptr).
-///
-/// With control on, paired pages may run the board: the server gets a control gate with a new
-/// pairing token (FeedServer::controlGate) and their commands are carried out on the game as keys.
+/// `addRoutes`, when given, adds the pages and routes of another library to the server before it
+/// starts (the control page, with control on). With control on the feed carries the keyboard's entry
+/// being typed.
 FeedServer* serveGame(board::Game& game, const ServeOptions& options,
-                      problems::ProblemReporter* problems = nullptr);
+                      problems::ProblemReporter* problems = nullptr,
+                      const std::function<void(FeedServer&)>& addRoutes = {});
 
 } // namespace feed

@@ -1,7 +1,5 @@
 #include "FeedServer.h"
 
-#include "remote/ControlGate.h"
-
 #include <QFile>
 #include <QTcpServer>
 
@@ -94,8 +92,8 @@ struct FeedServer::Shared {
         Clock::time_point lastTaken = Clock::now(); ///< when the library last asked for more
     };
 
-    /// What a client's connection is serving; a request to the control routes makes it Control.
-    enum class Use { Unknown, Feed, Control };
+    /// What a client's connection is serving; a request to an added page or route makes it Added.
+    enum class Use { Unknown, Feed, Added };
 
     /// One client connection, from its opening to its close (the library's notices).
     struct Connection {
@@ -110,15 +108,23 @@ struct FeedServer::Shared {
         bool dropped = false; ///< shut down by the server, waiting for the library to close it
     };
 
-    /// A command's request while its body comes in.
-    struct CommandRequest {
+    /// A page or a route added by another library.
+    struct Added {
+        QByteArray path;
+        QByteArray page;
+        std::vector<Header> headers;
+        std::shared_ptr<Route> route; ///< nullptr for a page
+    };
+
+    /// A route's request while its body comes in.
+    struct RouteBody {
+        Route* route = nullptr;
         QByteArray body;
         bool tooLarge = false;
     };
 
     explicit Shared(FeedServer* owner)
-        : owner(owner), overlay(loadPage(QStringLiteral(":/feed/overlay.html"))),
-          controlPage(loadPage(QStringLiteral(":/control/control.html"))) {}
+        : owner(owner), overlay(loadPage(QStringLiteral(":/feed/overlay.html"))) {}
 
     ~Shared() {
         if (!daemon) return;
@@ -145,9 +151,9 @@ struct FeedServer::Shared {
     }
 
     // A complete answer; the library copies the body unless told that it outlives the answer.
+    template <typename Headers = std::initializer_list<Header>>
     static void reply(MHD_Connection* connection, unsigned status, const char* type, QByteArrayView body,
-                      std::initializer_list<std::pair<const char*, const char*>> extra = {},
-                      MHD_ResponseMemoryMode memory = MHD_RESPMEM_MUST_COPY) {
+                      const Headers& extra = {}, MHD_ResponseMemoryMode memory = MHD_RESPMEM_MUST_COPY) {
         answered(connection);
         MHD_Response* response =
             MHD_create_response_from_buffer(size_t(body.size()), const_cast<char*>(body.constData()), memory);
@@ -172,18 +178,15 @@ struct FeedServer::Shared {
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             *seen = &refused;
-            const bool control = self.gate && (path == "/control/command" || path == "/control/pair" ||
-                                               path == "/control.html");
-            if (!self.admit(connection, control ? Use::Control : Use::Feed))
+            const Added* added = self.addedAt(path);
+            if (!self.admit(connection, added ? Use::Added : Use::Feed))
                 reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE, TextType,
                       "Busy: every connection of the feed is taken; try again.\n",
                       {{"Retry-After", "1"}, {"Connection", "close"}});
             else if (length && std::strtoull(length, nullptr, 10) > MaxRequestBytes)
                 reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n");
-            else if (self.gate && path == "/control/command")
-                self.beginCommand(connection, method, seen);
-            else if (self.gate && path == "/control/pair")
-                self.pair(connection, method);
+            else if (added && added->route)
+                beginRoute(connection, *added->route, path, method, seen);
             else if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, TextType, "Read-only: GET or HEAD only.\n",
                       {{"Allow", "GET, HEAD"}});
@@ -192,7 +195,7 @@ struct FeedServer::Shared {
             return MHD_YES;
         }
         if (*seen != &refused && *seen != &self) {
-            self.takeCommand(connection, *static_cast<CommandRequest*>(*seen), bodyPiece, bodyBytes);
+            takeBody(connection, *static_cast<RouteBody*>(*seen), path, method, bodyPiece, bodyBytes);
             return MHD_YES;
         }
         if (*bodyBytes || *seen == &refused) { // a body to a GET means nothing here
@@ -206,15 +209,8 @@ struct FeedServer::Shared {
             reply(connection, MHD_HTTP_OK, JsonType, body, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/overlay.html") {
             reply(connection, MHD_HTTP_OK, HtmlType, self.overlay, {}, MHD_RESPMEM_PERSISTENT);
-        } else if (path == "/control.html" && self.gate) {
-            // The page is not to be framed by another site (a tap could be stolen), and its address,
-            // whose fragment may still hold the token, is sent to nobody.
-            reply(connection, MHD_HTTP_OK, HtmlType, self.controlPage,
-                  {{"Referrer-Policy", "no-referrer"},
-                   {"X-Frame-Options", "DENY"},
-                   {"Content-Security-Policy", "default-src 'self'; script-src 'unsafe-inline'; "
-                                               "style-src 'unsafe-inline'; frame-ancestors 'none'"}},
-                  MHD_RESPMEM_PERSISTENT);
+        } else if (const Added* page = self.addedAt(path); page && !page->route) {
+            reply(connection, MHD_HTTP_OK, HtmlType, page->page, page->headers, MHD_RESPMEM_PERSISTENT);
         } else if (path == "/events" && head) {
             reply(connection, MHD_HTTP_OK, "text/event-stream", {}, {{"Access-Control-Allow-Origin", "*"}});
         } else if (path == "/events") {
@@ -226,59 +222,45 @@ struct FeedServer::Shared {
         return MHD_YES;
     }
 
-    // The head of a request to /control/command: a request the gate refuses is answered at once and
-    // its body never read; otherwise the body is read (takeCommand).
-    void beginCommand(MHD_Connection* connection, const char* method, void** seen) {
-        if (const auto refused = gate->refusal(
-                peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
-                header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST)))
-            return replyToCommand(connection, *refused);
-        *seen = new CommandRequest; // freed when the request completes (completed())
+    // The page or route added at `path`; nullptr for the feed's own paths and unknown ones. Read
+    // without the mutex: the added ones are set before the library starts.
+    const Added* addedAt(QByteArrayView path) const {
+        for (const Added& a : added)
+            if (QByteArrayView(a.path) == path) return &a;
+        return nullptr;
     }
 
-    // A page trades the pairing code of its address for the token; the board then shows a new code.
-    void pair(MHD_Connection* connection, const char* method) {
-        const control::GateVerdict verdict =
-            gate->pair(peerOf(connection), method, header(connection, MHD_HTTP_HEADER_AUTHORIZATION),
-                       header(connection, MHD_HTTP_HEADER_ORIGIN), header(connection, MHD_HTTP_HEADER_HOST));
-        if (verdict.status != MHD_HTTP_OK) return replyToCommand(connection, verdict);
-        reply(connection, MHD_HTTP_OK, JsonType, verdict.reason);
-        QMetaObject::invokeMethod(
-            owner, [o = owner] { emit o->pairingCodeChanged(); }, Qt::QueuedConnection);
+    // The head of a request to a route: an answer at once, its body never read; or else the body is
+    // read (takeBody) and the route answers at its end.
+    static void beginRoute(MHD_Connection* connection, Route& route, QByteArrayView path, const char* method,
+                           void** seen) {
+        if (const auto now = route.head(requestOf(connection, path, method)))
+            return replyWith(connection, *now);
+        *seen = new RouteBody{&route}; // freed when the request completes (completed())
     }
 
-    static QByteArrayView header(MHD_Connection* connection, const char* name) {
-        return QByteArrayView(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name));
-    }
-
-    // A piece of a command's body, or with none, its end: the command is handed to the board's
-    // thread, after any before it.
-    void takeCommand(MHD_Connection* connection, CommandRequest& request, const char* piece, size_t* bytes) {
+    // A piece of a route's body, or with none, its end: the route answers then.
+    static void takeBody(MHD_Connection* connection, RouteBody& request, QByteArrayView path,
+                         const char* method, const char* piece, size_t* bytes) {
         if (*bytes) {
             request.tooLarge = request.tooLarge || request.body.size() + qint64(*bytes) > MaxRequestBytes;
             if (!request.tooLarge) request.body.append(piece, qsizetype(*bytes));
             *bytes = 0;
             return;
         }
-        const control::GateVerdict verdict =
-            request.tooLarge
-                ? control::GateVerdict{MHD_HTTP_CONTENT_TOO_LARGE, std::nullopt, "Payload Too Large"}
-                : control::ControlGate::command(request.body);
-        if (verdict.command)
-            QMetaObject::invokeMethod(
-                owner, [o = owner, c = *verdict.command] { emit o->commandReceived(c); },
-                Qt::QueuedConnection);
-        replyToCommand(connection, verdict);
+        if (request.tooLarge)
+            return reply(connection, MHD_HTTP_CONTENT_TOO_LARGE, TextType, "Payload Too Large\n");
+        replyWith(connection, request.route->whole(requestOf(connection, path, method), request.body));
     }
 
-    static void replyToCommand(MHD_Connection* connection, const control::GateVerdict& verdict) {
-        const QByteArray body = verdict.reason.isEmpty() ? QByteArray() : verdict.reason + '\n';
-        if (verdict.status == MHD_HTTP_METHOD_NOT_ALLOWED)
-            reply(connection, verdict.status, TextType, body, {{"Allow", "POST"}});
-        else if (verdict.status == MHD_HTTP_UNAUTHORIZED)
-            reply(connection, verdict.status, TextType, body, {{"WWW-Authenticate", "Bearer"}});
-        else
-            reply(connection, verdict.status, TextType, body);
+    static RouteRequest requestOf(MHD_Connection* connection, QByteArrayView path, const char* method) {
+        return {path, QByteArrayView(method), peerOf(connection), [connection](const char* name) {
+                    return QByteArrayView(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name));
+                }};
+    }
+
+    static void replyWith(MHD_Connection* connection, const RouteAnswer& answer) {
+        reply(connection, unsigned(answer.status), answer.type, answer.body, answer.headers);
     }
 
     static QString peerOf(MHD_Connection* connection) {
@@ -287,9 +269,9 @@ struct FeedServer::Shared {
         return info && info->client_addr ? QHostAddress(info->client_addr).toString() : QString();
     }
 
-    // The library is done with a request: a command's request that was being read is freed.
+    // The library is done with a request: a route's request that was being read is freed.
     static void completed(void* cls, MHD_Connection* connection, void** seen, MHD_RequestTerminationCode) {
-        if (*seen && *seen != &refused && *seen != cls) delete static_cast<CommandRequest*>(*seen);
+        if (*seen && *seen != &refused && *seen != cls) delete static_cast<RouteBody*>(*seen);
         *seen = nullptr;
         // A connection kept open awaits its next request from now on.
         if (Connection* c = recordOf(connection)) {
@@ -333,11 +315,11 @@ struct FeedServer::Shared {
     }
 
     // Whether the connection may serve a request of this use: the feed's requests take at most
-    // FeedConnections connections, so that the control page always has some of its own.
+    // FeedConnections connections, so that the added pages and routes always have some of their own.
     bool admit(MHD_Connection* connection, Use use) {
         Connection* c = recordOf(connection);
         std::lock_guard lock(mutex);
-        if (!c || c->use == use || use == Use::Control) {
+        if (!c || c->use == use || use == Use::Added) {
             if (c) c->use = use;
             return true;
         }
@@ -471,8 +453,9 @@ struct FeedServer::Shared {
 
     FeedServer* const owner;
     const QByteArray overlay; ///< served straight from here, never copied
-    const QByteArray controlPage;
-    std::shared_ptr<control::ControlGate> gate; ///< set before the library starts, if at all
+    /// Pages and routes of other libraries, a handful; set before the library starts. A page is served
+    /// straight from here.
+    std::vector<Added> added;
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
@@ -481,18 +464,17 @@ struct FeedServer::Shared {
     std::vector<Stream*> streams;
     std::vector<Connection*> connections;
     size_t limit = MaxConnections;         ///< connections in all, as the library holds them
-    size_t feedLimit = MaxFeedConnections; ///< connections serving the feed (the rest: the control page)
+    size_t feedLimit = MaxFeedConnections; ///< connections serving the feed (the rest: the added ones)
     bool stopping = false;
 };
 
 FeedServer::FeedServer(QObject* parent) : QObject(parent), m_shared(std::make_unique<Shared>(this)) {
     // Once a second the streams put aside are looked at, so that a client that has gone is let go;
     // every HeartbeatMs they get a comment that keeps proxies from closing them. Requests that have
-    // not come in whole in time are dropped, and an expired pairing code is replaced.
+    // not come in whole in time are dropped.
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, [this] {
         const bool heartbeat = ++m_ticks % (HeartbeatMs / 1000) == 0;
-        if (m_shared->gate && m_shared->gate->renewExpiredCode()) emit pairingCodeChanged();
         std::lock_guard lock(m_shared->mutex);
         m_shared->dropLateRequests();
         for (Shared::Stream* s : m_shared->streams) {
@@ -533,13 +515,18 @@ bool FeedServer::start(const QHostAddress& address, quint16 port, QString* error
     return true;
 }
 
-void FeedServer::acceptControl(std::shared_ptr<control::ControlGate> gate) {
+void FeedServer::addPage(const QByteArray& path, const QString& resource, std::vector<Header> headers) {
     Q_ASSERT(!m_shared->daemon);
-    m_shared->gate = std::move(gate);
+    m_shared->added.push_back(Shared::Added{path, loadPage(resource), std::move(headers), nullptr});
 }
 
-const control::ControlGate* FeedServer::controlGate() const {
-    return m_shared->gate.get();
+void FeedServer::addRoute(const QByteArray& path, std::shared_ptr<Route> route) {
+    Q_ASSERT(!m_shared->daemon);
+    m_shared->added.push_back(Shared::Added{path, QByteArray(), {}, std::move(route)});
+}
+
+RouteAnswer Route::whole(const RouteRequest&, const QByteArray&) {
+    return {500, "text/plain; charset=utf-8", "The route took no body.\n", {}};
 }
 
 void FeedServer::publish(const FeedState& state) {

@@ -2,21 +2,57 @@
 
 #include "FeedState.h"
 #include "ServeOptions.h"
-#include "game/GameCommand.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
-
-namespace control {
-class ControlGate;
-} // namespace control
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace feed {
+
+/// A response header: name and value, texts that outlive the server (literals).
+using Header = std::pair<const char*, const char*>;
+
+/// A request to a path that another library serves on the feed's server (FeedServer::addRoute), as
+/// far as the route needs to know it. Valid during the call it is handed to.
+struct RouteRequest {
+    QByteArrayView path;
+    QByteArrayView method;
+    /// The client's address.
+    QString peer;
+    /// A header of the request by its name; empty when absent.
+    std::function<QByteArrayView(const char* name)> header;
+};
+
+/// A route's answer.
+struct RouteAnswer {
+    int status = 0;
+    const char* type = "text/plain; charset=utf-8";
+    QByteArray body;
+    std::vector<Header> headers;
+};
+
+/// What answers a path that another library adds to the feed's server (the control page's requests).
+/// Called from the server's own thread, never the board's: a route does not touch the game, and hands
+/// what it takes to the board's thread itself.
+class Route {
+public:
+    virtual ~Route() = default;
+    /// The request's head is in: an answer at once (its body is then never read), or nullopt to have
+    /// the body read and the request answered by whole().
+    virtual std::optional<RouteAnswer> head(const RouteRequest& request) = 0;
+    /// The request with its body (at most MaxRequestBytes: a longer one gets 413 without this call).
+    /// Never called for a route whose head() answers every request.
+    virtual RouteAnswer whole(const RouteRequest& request, const QByteArray& body);
+};
 
 /// The live feed: a read-only HTTP server that publishes the game to stream overlays.
 ///
@@ -27,13 +63,9 @@ namespace feed {
 /// HEAD works on all three. Other methods get 405, other paths 404, a body over MaxRequestBytes 413;
 /// a request line or headers too long for a connection's memory get 414 or 431 from the HTTP library.
 ///
-/// With control accepted (acceptControl) it also serves
-///
-///   GET  /control.html     the control page
-///   POST /control/pair     a pairing code traded for the token (ControlGate::pair)
-///   POST /control/command  a command, as the control gate decides (ControlGate::decide)
-///
-/// and these carry no cross-origin headers: no other site's page may read or send them.
+/// Another library may serve paths of its own on the same server, added before it starts: pages
+/// (addPage), served as the overlay is, and routes (addRoute), which answer any method (the control
+/// page and its requests). These carry no cross-origin headers, and have connections of their own.
 ///
 /// The HTTP library serves from a thread of its own and keeps the limits: MaxConnections in all and
 /// MaxConnectionsPerAddress from one address (more are closed at once), a connection that sends or
@@ -42,7 +74,7 @@ namespace feed {
 ///   - closes a connection whose request has not come in whole within RequestDeadlineMs, however
 ///     it trickles;
 ///   - lets feed requests take MaxFeedConnections connections at most (more get 503), so that the
-///     control page always has ControlConnections of its own;
+///     added pages and routes (the control page) always have ControlConnections of their own;
 ///   - when fewer than a handful of connections are free, drops the one that holds its slot for the
 ///     least, so that a newcomer always finds room: the one whose request has been coming in for the
 ///     longest, or else the event stream that has taken nothing for the longest (StalledStreamMs or
@@ -55,7 +87,8 @@ class FeedServer : public QObject {
 
 public:
     static constexpr qint64 MaxRequestBytes = 8 * 1024;
-    /// Connections that serve the feed, and more that only the control page may use.
+    /// Connections that serve the feed, and more that only the added pages and routes (the control
+    /// page) may use.
     static constexpr int MaxFeedConnections = 256;
     static constexpr int ControlConnections = 16;
     static constexpr int MaxConnections = MaxFeedConnections + ControlConnections;
@@ -74,11 +107,11 @@ public:
     /// set), in whole seconds rounded up; set before start().
     void setIdleTimeout(int ms) { m_idleSeconds = unsigned(std::max(1, (ms + 999) / 1000)); }
 
-    /// Lets paired pages run the board through `gate`; set before start(). Each command the gate lets
-    /// through reaches this object's thread as commandReceived, in the order the commands came.
-    void acceptControl(std::shared_ptr<control::ControlGate> gate);
-    /// The gate of a feed that accepts control; nullptr otherwise.
-    const control::ControlGate* controlGate() const;
+    /// Serves the HTML page of the Qt resource `resource` at `path` as the overlay is served (GET and
+    /// HEAD), with `headers` besides the server's own; set before start().
+    void addPage(const QByteArray& path, const QString& resource, std::vector<Header> headers);
+    /// Hands every request to `path` to `route`, whatever its method; set before start().
+    void addRoute(const QByteArray& path, std::shared_ptr<Route> route);
 
     /// Starts listening. False, with the reason in `error`, when the address cannot be had.
     bool start(const QHostAddress& address, quint16 port, QString* error = nullptr);
@@ -101,11 +134,6 @@ public:
 signals:
     /// An event stream has been opened or has gone.
     void streamsChanged();
-    /// A paired page has sent a command, to carry out now.
-    void commandReceived(const board::GameCommand& command);
-    /// The pairing code has been used or has expired: the board shows the new one
-    /// (ControlGate::pairingCode).
-    void pairingCodeChanged();
 
 private:
     struct Shared;

@@ -2,6 +2,7 @@
 
 #include "ControlAddress.h"
 #include "ControlGate.h"
+#include "ControlRoutes.h"
 #include "feed/FeedServer.h"
 #include "feed/ServeOptions.h"
 #include "frmPairing.h"
@@ -16,9 +17,9 @@
 
 namespace control {
 
-void offerPairing(const feed::FeedServer& server, const feed::ServeOptions& options, QWidget* board) {
-    const ControlGate* gate = server.controlGate();
-    if (!gate) return;
+void offerPairing(const feed::FeedServer& server, const ControlRoutes& control,
+                  const feed::ServeOptions& options, QWidget* board) {
+    const ControlGate* gate = &control.gate();
     const auto addressNow = [&server, gate, listening = options.address] {
         return controlAddress(listening, server.port(), gate->pairingCode(),
                               QNetworkInterface::allAddresses());
@@ -34,7 +35,7 @@ void offerPairing(const feed::FeedServer& server, const feed::ServeOptions& opti
     // The board's own window: kept above the board, and gone with it.
     auto* window = new frmPairing(address, board);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(&server, &feed::FeedServer::pairingCodeChanged, window,
+    QObject::connect(&control, &ControlRoutes::pairingCodeChanged, window,
                      [window, addressNow] { window->setAddress(addressNow()); });
     // The board may fill the hall's display: the code is for the operator, so it goes on another
     // screen where there is one, the main one first.

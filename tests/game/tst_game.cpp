@@ -1,6 +1,8 @@
 // The game alone, without a window: every kind of command, applied or typed, reports one change
 // naming what changed and records one undo step, a command or key that changes nothing reports and
-// records nothing, and undo and redo bring back exactly the game the other one left.
+// records nothing, and undo and redo bring back exactly the game the other one left. Then the
+// keyboard's command language typed as key sequences, the game clock on a time source moved by hand,
+// and undo and redo, read as a spectator reads the board.
 
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
@@ -78,6 +80,34 @@ std::vector<CommandRow> commandRows() {
     };
 }
 
+// The board as a spectator reads it, from what the game gives its views: the clock's cells with the
+// colon or the decimal point, the scores' and the period's cells, and the bonus and possession
+// lights (home, visitor; "*" lit).
+QString shown(const Game& game) {
+    const auto digits = [](const auto& captions) {
+        QString s;
+        for (const qint16 c : captions)
+            if (c >= 0) s += QString::number(c);
+        return s;
+    };
+    const board::ClockFace& face = game.shownClock();
+    QString clock;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) clock += face.colon ? u':' : u'.';
+        if (face.time[std::size_t(i)] >= 0) clock += QString::number(face.time[std::size_t(i)]);
+    }
+    const auto lights = [](board::IndicatorSides sides) {
+        using board::IndicatorSides;
+        const bool home = sides == IndicatorSides::Home || sides == IndicatorSides::Both;
+        const bool visitor = sides == IndicatorSides::Visitor || sides == IndicatorSides::Both;
+        return QString(home ? u'*' : u'-') + QString(visitor ? u'*' : u'-');
+    };
+    const board::GameState& st = game.state();
+    return QStringLiteral("%1 H%2 V%3 P%4 B%5 N%6")
+        .arg(clock, digits(board::scoreCaptions(st.HomeScore)), digits(board::scoreCaptions(st.VisitorScore)),
+             QString::number(st.PeriodNumber), lights(st.Bonus), lights(st.Poss));
+}
+
 } // namespace
 
 class TestGame : public QObject {
@@ -97,6 +127,19 @@ private slots:
     void everyKindOfCommandHasARow();
     void entryReportsApartFromTheGame();
     void requestsGoToWhoeverShowsThem();
+    // The keyboard's command language, the clock on time moved by hand, and undo, as the board
+    // shows them.
+    void keySequences_data();
+    void keySequences();
+    void undoLeavesARunningClockAlone();
+    void undoKeepsAtLeastAHundredSteps();
+    void clockStartStopBanksTheRun();
+    void clockStopWithinFirstTickUsesNothing();
+    void clockAcrossTheMinuteMark();
+    void clockRunsOut();
+    void clockIgnoresSystemTimeJumpsAndMidnight();
+    void setAndResetWhileRunning();
+    void keysFasterThanTicksAreAllTaken();
 
 private:
     /// Plays a script in which "~N" lets N tenths of a second pass with the clock running (started
@@ -351,6 +394,405 @@ void TestGame::requestsGoToWhoeverShowsThem() {
     play(QStringLiteral("t.01{ENTER}s@20"));
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(buzzer.count(), 3);
+}
+
+void TestGame::keySequences_data() {
+    QTest::addColumn<QString>("bindings"); // e.g. "HomeKey=53"
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("entryText");
+
+    const QString nines14(14, u'9');
+    QTest::newRow("add to home") << ""
+                                 << "h=10{ENTER}h+3{ENTER}"
+                                 << "10:00 H13 V0 P0 B-- N--"
+                                 << "";
+    QTest::newRow("number before mode") << ""
+                                        << "h=10{ENTER}3+h{ENTER}"
+                                        << "10:00 H13 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("no operator does nothing") << ""
+                                              << "h3{ENTER}+3{ENTER}"
+                                              << "10:00 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("period set") << ""
+                                << "p7{ENTER}"
+                                << "10:00 H0 V0 P7 B-- N--"
+                                << "";
+    QTest::newRow("period limited") << ""
+                                    << "p12{ENTER}"
+                                    << "10:00 H0 V0 P9 B-- N--"
+                                    << "";
+    QTest::newRow("period minus") << ""
+                                  << "p2{ENTER}p-5{ENTER}"
+                                  << "10:00 H0 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("period plus") << ""
+                                 << "p2{ENTER}p+1{ENTER}"
+                                 << "10:00 H0 V0 P3 B-- N--"
+                                 << "";
+    QTest::newRow("visitor above range") << ""
+                                         << "v=250{ENTER}"
+                                         << "10:00 H0 V199 P0 B-- N--"
+                                         << "";
+    QTest::newRow("visitor half on 10") << ""
+                                        << "v=10{ENTER}v+2.5{ENTER}"
+                                        << "10:00 H0 V12 P0 B-- N--"
+                                        << "";
+    QTest::newRow("visitor half on 11") << ""
+                                        << "v=11{ENTER}v+2.5{ENTER}"
+                                        << "10:00 H0 V14 P0 B-- N--"
+                                        << "";
+    QTest::newRow("visitor below zero") << ""
+                                        << "v=12{ENTER}v-40{ENTER}"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("fourteen nines") << ""
+                                    << "h=" + nines14 + "{ENTER}"
+                                    << "10:00 H199 V0 P0 B-- N--"
+                                    << "";
+    QTest::newRow("hundreds") << ""
+                              << "h=105{ENTER}v=57{ENTER}"
+                              << "10:00 H105 V57 P0 B-- N--"
+                              << "";
+    QTest::newRow("space starts over") << ""
+                                       << "h+1 v+2{ENTER}"
+                                       << "10:00 H0 V2 P0 B-- N--"
+                                       << "";
+    QTest::newRow("bonus left") << ""
+                                << "u{LEFT}"
+                                << "10:00 H0 V0 P0 B*- N--"
+                                << "";
+    QTest::newRow("bonus left then up") << ""
+                                        << "u{LEFT}{UP}"
+                                        << "10:00 H0 V0 P0 B** N--"
+                                        << "";
+    QTest::newRow("bonus up then down") << ""
+                                        << "u{UP}{DOWN}"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("bonus right") << ""
+                                 << "u{RIGHT}"
+                                 << "10:00 H0 V0 P0 B-* N--"
+                                 << "";
+    QTest::newRow("bonus ends with space") << ""
+                                           << "u{LEFT} {RIGHT}"
+                                           << "10:00 H0 V0 P0 B*- N--"
+                                           << "";
+    QTest::newRow("poss up does nothing") << ""
+                                          << "n{UP}"
+                                          << "10:00 H0 V0 P0 B-- N--"
+                                          << "";
+    QTest::newRow("poss right") << ""
+                                << "n{LEFT}{RIGHT}"
+                                << "10:00 H0 V0 P0 B-- N-*"
+                                << "";
+    QTest::newRow("poss down") << ""
+                               << "n{LEFT}{DOWN}"
+                               << "10:00 H0 V0 P0 B-- N--"
+                               << "";
+    QTest::newRow("bonus and poss independent") << ""
+                                                << "u{UP}n{LEFT}"
+                                                << "10:00 H0 V0 P0 B** N*-"
+                                                << "";
+    QTest::newRow("unbound keys ignored") << ""
+                                          << "1xS{BS}{TAB}2"
+                                          << "10:00 H0 V0 P0 B-- N--"
+                                          << "12";
+    QTest::newRow("home key on a digit") << "HomeKey=53"
+                                         << "=125{ENTER}"
+                                         << "10:00 H12 V0 P0 B-- N--"
+                                         << "";
+    QTest::newRow("key bound twice acts first") << "VisitorKey=104"
+                                                << "h=4{ENTER}"
+                                                << "10:00 H4 V0 P0 B-- N--"
+                                                << "";
+    QTest::newRow("case matters") << ""
+                                  << "H=4{ENTER}"
+                                  << "10:00 H0 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("upper-case binding") << "HomeKey=72"
+                                        << "H=4{ENTER}h=5{ENTER}"
+                                        << "10:00 H4 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("binding takes plus") << "HomeKey=43"
+                                        << "=3+{ENTER}"
+                                        << "10:00 H3 V0 P0 B-- N--"
+                                        << "";
+    QTest::newRow("bonus key percent disables left") << "BonusKey=37"
+                                                     << "%{LEFT}{RIGHT}"
+                                                     << "10:00 H0 V0 P0 B-* N--"
+                                                     << "";
+    QTest::newRow("set clock") << ""
+                               << "t20.30{ENTER}"
+                               << "20:30 H0 V0 P0 B-- N--"
+                               << "";
+    QTest::newRow("set clock seconds") << ""
+                                       << "t1.75{ENTER}"
+                                       << "2:15 H0 V0 P0 B-- N--"
+                                       << "";
+    QTest::newRow("set clock below a minute") << ""
+                                              << "t.05{ENTER}"
+                                              << "5.0 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("set clock cut") << ""
+                                   << "t12.555{ENTER}"
+                                   << "12:55 H0 V0 P0 B-- N--"
+                                   << "";
+    QTest::newRow("set clock tenths") << ""
+                                      << "t0.29{ENTER}"
+                                      << "29.0 H0 V0 P0 B-- N--"
+                                      << "";
+    QTest::newRow("set clock out of range") << ""
+                                            << "t99.6{ENTER}"
+                                            << "10:00 H0 V0 P0 B-- N--"
+                                            << "";
+    QTest::newRow("set clock zero") << ""
+                                    << "t0{ENTER}t.{ENTER}"
+                                    << "10:00 H0 V0 P0 B-- N--"
+                                    << "";
+    QTest::newRow("reset shows the set time") << ""
+                                              << "t12.5{ENTER}r"
+                                              << "12:50 H0 V0 P0 B-- N--"
+                                              << "";
+    QTest::newRow("undo a score") << ""
+                                  << "h=10{ENTER}h+3{ENTER}{UNDO}"
+                                  << "10:00 H10 V0 P0 B-- N--"
+                                  << "";
+    QTest::newRow("undo twice, redo once") << ""
+                                           << "h=10{ENTER}v=5{ENTER}p2{ENTER}{UNDO}{UNDO}{REDO}"
+                                           << "10:00 H10 V5 P0 B-- N--"
+                                           << "";
+    QTest::newRow("redo with ctrl+y") << ""
+                                      << "p2{ENTER}p+1{ENTER}{UNDO}{UNDO}{REDOY}"
+                                      << "10:00 H0 V0 P2 B-- N--"
+                                      << "";
+    QTest::newRow("a new change drops the redo") << ""
+                                                 << "h=10{ENTER}{UNDO}v=2{ENTER}{REDO}{REDOY}"
+                                                 << "10:00 H0 V2 P0 B-- N--"
+                                                 << "";
+    QTest::newRow("undo the indicators") << ""
+                                         << "u{LEFT}{UP}n{RIGHT}{UNDO}{UNDO}"
+                                         << "10:00 H0 V0 P0 B*- N--"
+                                         << "";
+    QTest::newRow("an arrow that changes nothing is no step") << ""
+                                                              << "u{LEFT}{LEFT}n{UP}{UNDO}"
+                                                              << "10:00 H0 V0 P0 B-- N--"
+                                                              << "";
+    QTest::newRow("undo and redo a clock set") << ""
+                                               << "t12{ENTER}t.35{ENTER}{UNDO}{UNDO}{REDO}"
+                                               << "12:00 H0 V0 P0 B-- N--"
+                                               << "";
+    QTest::newRow("an entry in progress is left alone") << ""
+                                                        << "v=3{ENTER}h+12{UNDO}"
+                                                        << "10:00 H0 V0 P0 B-- N--"
+                                                        << "12";
+    QTest::newRow("nothing to undo or redo") << ""
+                                             << "{UNDO}{REDO}{REDOY}h+1{ENTER}{REDO}"
+                                             << "10:00 H1 V0 P0 B-- N--"
+                                             << "";
+    QTest::newRow("pending entry kept") << ""
+                                        << "h+12"
+                                        << "10:00 H0 V0 P0 B-- N--"
+                                        << "12";
+}
+
+void TestGame::keySequences() {
+    QFETCH(QString, bindings);
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    QFETCH(QString, entryText);
+    if (!bindings.isEmpty()) {
+        const auto kv = bindings.split(u'=');
+        auto& s = m_settings;
+        const qint16 code = qint16(kv[1].toInt());
+        if (kv[0] == u"HomeKey")
+            s.HomeKey = code;
+        else if (kv[0] == u"VisitorKey")
+            s.VisitorKey = code;
+        else if (kv[0] == u"BonusKey")
+            s.BonusKey = code;
+    }
+    play(script);
+    QCOMPARE(shown(*m_game), expected);
+    QCOMPARE(m_game->entry().EntryText, entryText);
+    QVERIFY(!m_game->clockRunning());
+}
+
+void TestGame::undoLeavesARunningClockAlone() {
+    play(QStringLiteral("t12{ENTER}s"));
+    m_time.advance(5300);
+    m_game->tick();
+    // The set is not undone while the clock runs; a score is, and the clock runs on untouched.
+    play(QStringLiteral("h=3{ENTER}{UNDO}{UNDO}"));
+    QVERIFY(m_game->clockRunning());
+    QCOMPARE(shown(*m_game), QStringLiteral("11:55 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_game->state().RunElapsed, Decimal::fromTenths(53));
+    m_time.advance(1000);
+    m_game->tick();
+    QCOMPARE(shown(*m_game), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
+    // Redo of the score while running; then, stopped, the set is undone and the clock stands.
+    play(QStringLiteral("{REDO}s{UNDO}"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
+    play(QStringLiteral("{UNDO}"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game), QStringLiteral("10:00 H0 V0 P0 B-- N--"));
+    // Redo brings back the board the undo left: the set with the 6.3 s run since it.
+    play(QStringLiteral("{REDO}"));
+    QCOMPARE(shown(*m_game), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
+    // A reset while running, undone: the time it showed comes back, the clock still stopped.
+    play(QStringLiteral("s"));
+    m_time.advance(20000);
+    m_game->tick();
+    play(QStringLiteral("r"));
+    QCOMPARE(shown(*m_game), QStringLiteral("12:00 H0 V0 P0 B-- N--"));
+    play(QStringLiteral("{UNDO}"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game), QStringLiteral("11:34 H0 V0 P0 B-- N--"));
+    // Started from there it counts on from the time brought back.
+    play(QStringLiteral("s"));
+    m_time.advance(1000);
+    m_game->tick();
+    QCOMPARE(shown(*m_game), QStringLiteral("11:33 H0 V0 P0 B-- N--"));
+}
+
+void TestGame::undoKeepsAtLeastAHundredSteps() {
+    QString script;
+    for (int i = 0; i < 150; ++i)
+        script += QStringLiteral("h+1{ENTER}");
+    play(script);
+    QCOMPARE(m_game->state().HomeScore, qint16(150));
+    play(QString(QStringLiteral("{UNDO}")).repeated(150));
+    QCOMPARE(m_game->state().HomeScore, qint16(0));
+    play(QString(QStringLiteral("{REDOY}")).repeated(100));
+    QCOMPARE(m_game->state().HomeScore, qint16(100));
+}
+
+void TestGame::clockStartStopBanksTheRun() {
+    play(QStringLiteral("s"));
+    QVERIFY(m_game->clockRunning());
+    m_time.advance(5300);
+    m_game->tick();
+    play(QStringLiteral("s"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game), QStringLiteral("9:55 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_game->state().UsedBefore, Decimal::fromTenths(53));
+    play(QStringLiteral("s"));
+    m_time.advance(4700);
+    m_game->tick();
+    play(QStringLiteral("s"));
+    QCOMPARE(shown(*m_game), QStringLiteral("9:50 H0 V0 P0 B-- N--"));
+    QCOMPARE(m_game->state().UsedBefore, Decimal(10));
+}
+
+void TestGame::clockStopWithinFirstTickUsesNothing() {
+    play(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_game->tick();
+    play(QStringLiteral("s"));
+    // A second run stopped before its first tick adds nothing, though the first run used time.
+    play(QStringLiteral("s"));
+    m_time.advance(30);
+    play(QStringLiteral("s"));
+    QCOMPARE(m_game->state().UsedBefore, Decimal(2));
+    QCOMPARE(shown(*m_game), QStringLiteral("9:58 H0 V0 P0 B-- N--"));
+}
+
+void TestGame::clockAcrossTheMinuteMark() {
+    play(QStringLiteral("t1{ENTER}s"));
+    m_game->tick();
+    QCOMPARE(shown(*m_game), QStringLiteral("1:00 H0 V0 P0 B-- N--"));
+    QStringList seen;
+    for (int i = 0; i < 600; ++i) {
+        m_time.advance(100);
+        m_game->tick();
+        seen << shown(*m_game).section(u' ', 0, 0);
+    }
+    QCOMPARE(seen.at(0), QStringLiteral("59.9"));
+    QCOMPARE(seen.at(1), QStringLiteral("59.8"));
+    QCOMPARE(seen.at(590), QStringLiteral("0.9"));
+    QCOMPARE(seen.at(598), QStringLiteral("0.1"));
+    QCOMPARE(seen.at(599), QStringLiteral("0.0"));
+    QVERIFY(!m_game->clockRunning());
+}
+
+void TestGame::clockRunsOut() {
+    play(QStringLiteral("t.05{ENTER}s"));
+    m_time.advance(4950);
+    m_game->tick();
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("0.1"));
+    m_time.advance(100);
+    m_game->tick();
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("0.0"));
+    QCOMPARE(m_game->state().UsedBefore, Decimal(5));
+    // Started again, the first tick finds no time left and stops at once.
+    play(QStringLiteral("s"));
+    QVERIFY(m_game->clockRunning());
+    m_time.advance(40);
+    m_game->tick();
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("0.0"));
+    // Reset gives the set time back.
+    play(QStringLiteral("r"));
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("5.0"));
+}
+
+void TestGame::clockIgnoresSystemTimeJumpsAndMidnight() {
+    m_time.local = {2026, 12, 31, 23, 59, 58, 500};
+    play(QStringLiteral("s"));
+    m_time.advance(3000); // across midnight into the new year
+    m_game->tick();
+    QCOMPARE(m_game->state().RunElapsed, Decimal(3));
+    // The system time jumps an hour forward, then two hours back: the game clock counts on.
+    m_time.local.hour = 1;
+    m_time.advance(1000);
+    m_game->tick();
+    QCOMPARE(m_game->state().RunElapsed, Decimal(4));
+    m_time.local = {2026, 12, 31, 22, 0, 0, 0};
+    m_time.advance(1000);
+    m_game->tick();
+    QCOMPARE(m_game->state().RunElapsed, Decimal(5));
+    QVERIFY(m_game->clockRunning());
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("9:55"));
+}
+
+void TestGame::setAndResetWhileRunning() {
+    play(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_game->tick();
+    play(QStringLiteral("t99.6{ENTER}"));
+    QVERIFY(m_game->clockRunning());
+    play(QStringLiteral("t20.30{ENTER}"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("20:30"));
+    play(QStringLiteral("s"));
+    m_time.advance(2000);
+    m_game->tick();
+    play(QStringLiteral("r"));
+    QVERIFY(!m_game->clockRunning());
+    QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("20:30"));
+    QCOMPARE(m_game->state().UsedBefore, Decimal(0));
+}
+
+void TestGame::keysFasterThanTicksAreAllTaken() {
+    play(QStringLiteral("s"));
+    // A burst of keys between two ticks: every one of them counts.
+    QString burst;
+    for (int i = 0; i < 50; ++i)
+        burst += QStringLiteral("h+1{ENTER}");
+    play(burst);
+    m_time.advance(100);
+    m_game->tick();
+    QCOMPARE(m_game->state().HomeScore, qint16(50));
+    // A number of a million digits is limited without a fuss.
+    m_game->keyPress('v');
+    m_game->keyPress('=');
+    for (int i = 0; i < 1'000'000; ++i)
+        m_game->keyPress('9');
+    m_game->keyPress(13);
+    QCOMPARE(m_game->state().VisitorScore, qint16(199));
 }
 
 QTEST_GUILESS_MAIN(TestGame)

@@ -38,7 +38,7 @@ private slots:
     void nothingOfItWithControlOff();
 
 private:
-    QByteArray token() const { return m_fixture->server().controlGate()->token().text(); }
+    QByteArray token() const { return m_fixture->control()->gate().token().text(); }
     /// A POST of `body` to the command route, with `headers` (each ending in CRLF).
     static QByteArray post(const QByteArray& body, const QByteArray& headers,
                            const QByteArray& path = "/control/command");
@@ -167,8 +167,8 @@ void TestControlHttp::ownPageIsLetThrough() {
 }
 
 void TestControlHttp::pairingCodeIsTradedOnce() {
-    QSignalSpy changed(&m_fixture->server(), &feed::FeedServer::pairingCodeChanged);
-    const QByteArray code = m_fixture->server().controlGate()->pairingCode();
+    QSignalSpy changed(m_fixture->control(), &control::ControlRoutes::pairingCodeChanged);
+    const QByteArray code = m_fixture->control()->gate().pairingCode();
     const rawhttp::Reply reply =
         exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"));
     QCOMPARE(reply.status, 200);
@@ -180,7 +180,7 @@ void TestControlHttp::pairingCodeIsTradedOnce() {
     QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + code + "\r\n", "/control/pair"))
                  .status,
              401);
-    const QByteArray next = m_fixture->server().controlGate()->pairingCode();
+    const QByteArray next = m_fixture->control()->gate().pairingCode();
     QVERIFY(next != code);
     QCOMPARE(exchange(m_fixture->port(), post({}, "Authorization: Pairing " + next + "\r\n", "/control/pair"))
                  .status,
@@ -210,13 +210,13 @@ void TestControlHttp::pairingRefusals_data() {
 void TestControlHttp::pairingRefusals() {
     QFETCH(QByteArray, request);
     QFETCH(int, status);
-    const QByteArray code = m_fixture->server().controlGate()->pairingCode();
+    const QByteArray code = m_fixture->control()->gate().pairingCode();
     request.replace("TOKEN", token()).replace("CODE", code);
     const rawhttp::Reply reply = exchange(m_fixture->port(), request);
     QCOMPARE(reply.status, status);
     QVERIFY(!reply.body.contains(token()));
     // The code shown is still good.
-    QCOMPARE(m_fixture->server().controlGate()->pairingCode(), code);
+    QCOMPARE(m_fixture->control()->gate().pairingCode(), code);
 }
 
 void TestControlHttp::manyCommandsOnOneConnectionAllArriveInOrder() {
@@ -259,7 +259,7 @@ void TestControlHttp::entryIsInTheFeedWhileTyped() {
 
 void TestControlHttp::nothingOfItWithControlOff() {
     m_fixture = std::make_unique<FeedFixture>();
-    QVERIFY(!m_fixture->server().controlGate());
+    QVERIFY(!m_fixture->control());
     QCOMPARE(exchange(m_fixture->port(), rawhttp::get("/control.html")).status, 404);
     const rawhttp::Reply reply =
         exchange(m_fixture->port(), post(R"({"command":"clock"})", "Authorization: Bearer x\r\n"));

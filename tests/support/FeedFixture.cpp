@@ -20,7 +20,9 @@ FeedFixture::FeedFixture(const settings::BoardSettingsRecord& settings, int idle
     options.port = 0; // any free port
     options.idleTimeoutMs = idleTimeoutMs;
     options.control = control == Control::On;
-    m_server = feed::serveGame(*m_game, options);
+    m_server = feed::serveGame(*m_game, options, nullptr, [this, &options](feed::FeedServer& server) {
+        if (options.control) m_control = control::acceptControl(server, *m_game);
+    });
     if (!m_server) qFatal("the feed did not start");
 }
 

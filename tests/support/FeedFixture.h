@@ -3,6 +3,7 @@
 #include "feed/BoardFeed.h"
 #include "feed/FeedServer.h"
 #include "game/Game.h"
+#include "remote/ControlRoutes.h"
 #include "settings/BoardSettings.h"
 
 #include <QJsonObject>
@@ -29,6 +30,8 @@ public:
     settings::BoardSettingsRecord& settings() { return m_settings; }
     feed::FeedServer& server() { return *m_server; }
     quint16 port() const { return m_server->port(); }
+    /// The control page's routes on the server; nullptr with control off.
+    control::ControlRoutes* control() { return m_control; }
 
     /// Types keys: text as it is, "\n" for Enter, names in braces as in tests/support/KeyScript.h.
     void type(const QString& text);
@@ -37,6 +40,7 @@ private:
     settings::BoardSettingsRecord m_settings;
     std::unique_ptr<board::Game> m_game;
     feed::FeedServer* m_server = nullptr;
+    control::ControlRoutes* m_control = nullptr;
 };
 
 /// The JSON of /state.json now, read over HTTP; an empty object when it could not be read.

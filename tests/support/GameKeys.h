@@ -2,7 +2,7 @@
 
 // The keys of a key script (KeyScript.h) handed straight to a game, as the board window hands them
 // on: a character as a press and a release, an arrow as a release alone (it delivers no character),
-// {ENTER} and {ESC} as their characters, {UNDO}, {REDO} and {REDOY} as the board's commands.
+// {ENTER}, {ESC}, {BS} and {TAB} as their characters, {UNDO}, {REDO} and {REDOY} as the board's commands.
 
 #include "game/FixedKeys.h"
 #include "game/Game.h"
@@ -28,6 +28,10 @@ inline void playKeys(board::Game& game, const QString& script) {
             press(board::FixedKey::Enter, board::FixedKey::Enter);
         else if (name == u"ESC")
             press(board::FixedKey::Esc, board::FixedKey::Esc);
+        else if (name == u"BS")
+            press(8, 8); // Backspace's character and key code, which no fixed key names
+        else if (name == u"TAB")
+            press(9, 9); // Tab's
         else if (name == u"LEFT")
             game.keyUp(board::ArrowKey::Left);
         else if (name == u"UP")
