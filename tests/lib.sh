@@ -11,6 +11,21 @@ wait_for() { # SECONDS COMMAND...
   done
 }
 
+# A script's own folder ($work) and the processes it starts ($pids), all gone when it exits, however
+# it exits. A script that starts more (a broker, a browser) defines cleanup_more to stop it; it runs
+# after the processes in $pids are stopped. fail names what went wrong and ends the script.
+test_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap _test_work_cleanup EXIT
+}
+_test_work_cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  if declare -F cleanup_more >/dev/null; then cleanup_more; fi
+  rm -rf "$work"
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
 # Takes the program PID past its start screen: clicks the start screen (left of its frame, where a
 # click continues) until the board, a window titled "Tallyrun - ...", is shown. Fails after SECONDS
 # (60 unless given: a program started on a busy machine, or first after a build, is slow to come up).

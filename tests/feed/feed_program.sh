@@ -5,14 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
 program=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+test_work
 
 # One request over bash's own TCP; prints the whole response. The program closes the connection
 # when it has answered, so the time limit only matters when it never does; on a busy machine an

@@ -9,14 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
 program=$1
 recorder=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+test_work
 
 dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.err" &
 pids+=($!)

@@ -7,16 +7,9 @@ here=$(dirname "$0")
 . "$here/broker.sh"
 program=$1
 bin=$(dirname "$program")
-work=$(mktemp -d)
-pids=()
+test_work
 broker=""
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  [ -z "$broker" ] || stop_broker
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+cleanup_more() { [ -z "$broker" ] || stop_broker; }
 
 mqtt=$(free_port)
 ws=$(free_port)

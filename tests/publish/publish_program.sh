@@ -11,16 +11,12 @@ here=$(dirname "$0")
 . "$here/broker.sh"
 program=$1
 bin=$(dirname "$program")
-work=$(mktemp -d)
-pids=()
+test_work
 broker=""
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+cleanup_more() {
   [ -z "$broker" ] || stop_broker
   [ -z "${page_pid:-}" ] || { kill "$page_pid" 2>/dev/null || true; wait "$page_pid" 2>/dev/null || true; }
-  rm -rf "$work"
 }
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   for f in "$work"/*.err "$work/broker/broker.log"; do [ -e "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }; done
