@@ -426,30 +426,35 @@ SHOWN_BUTTONS = """[...document.querySelectorAll("button")].filter((b) => b.getC
 
 
 def size(page, width, height):
-    """The page seen on a screen of width x height CSS pixels: a phone's (touch, the page's own viewport)
-    when narrow, a tablet's otherwise."""
+    """The page seen on a screen of width x height CSS pixels: a phone's (the page's own viewport) when
+    either side is narrow, a tablet's otherwise."""
     page.browser.call("Emulation.setDeviceMetricsOverride",
-                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600},
+                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": min(width, height) < 600},
                       page.session)
     wait_for(f"the page at {width}x{height}",
              lambda: page.evaluate(f"innerWidth === {width} && innerHeight === {height}"))
 
 
 def screenshot(page, path):
+    """The page as it looks once its flashes (a tap taken, a refusal) have played out."""
     import base64
+    wait_for("the page at rest", lambda: page.evaluate(
+        "document.getAnimations().every((a) => a.playState !== 'running')"))
     data = page.browser.call("Page.captureScreenshot", {"format": "png"}, page.session)["data"]
     with open(path, "wb") as f:
         f.write(base64.b64decode(data))
 
 
 def check_layout(browser, address, feed, shots):
-    """At a phone's 390x844 and a tablet's 1024x768, with team fouls, timeouts and the shot clock on:
-    every game control in view without scrolling, uncovered, none under 48 px; every button shown, the
-    keypad's too, 48 px or more; the teams beside the clock on the tablet, above it on the phone."""
+    """At a phone's 390x844 and a tablet's 1024x768, and at the smallest and largest phones upright and
+    a phone held sideways, with team fouls, timeouts and the shot clock on: every game control in view
+    without scrolling, uncovered, none under 48 px; every button shown, the keypad's too, 48 px or
+    more; the clock's start/stop the largest; the teams beside the clock when the screen is wider than
+    high, above it otherwise."""
     page = browser.open(address)
     wait_for("the page paired", lambda: page.text("status") == "Connected")
     wait_for("the features' buttons", lambda: page.evaluate("!document.getElementById('extra').hidden"))
-    for width, height in ((390, 844), (1024, 768)):
+    for width, height in ((390, 844), (1024, 768), (360, 640), (430, 932), (844, 390)):
         size(page, width, height)
         check(page.evaluate("scrollY") == 0, "the page is scrolled")
         for box in page.evaluate(MEASURE % json.dumps(GAME_CONTROLS)):
@@ -476,6 +481,7 @@ def check_layout(browser, address, feed, shots):
         for button in page.evaluate(SHOWN_BUTTONS):
             check(button["width"] >= 48 and button["height"] >= 48,
                   f"a keypad button under 48 px at {width}x{height}: {button}")
+        screenshot(page, os.path.join(shots, f"control-{width}x{height}-keypad.png"))
         page.tap_once("#sheet-close")
         wait_for("the keypad closed", lambda: page.evaluate("document.getElementById('sheet').hidden"))
     # A tap shows that it was taken.
