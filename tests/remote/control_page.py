@@ -389,6 +389,13 @@ def run_feature_checks(browser, address, feed):
     page.tap('[data-command="shotClockShort"]')
     wait_for("the short shot clock", lambda: feed.state()["shotClock"]["tenths"] == 140)
     wait_for("the shot clock on the page", lambda: page.text("shot-clock") == "14")
+    # A count corrected on the keypad: the team's fouls, an operator, a number, Enter.
+    for selector in ('#sheet [data-command="foul"][data-side="home"]', '[data-key="="]', '[data-key="4"]'):
+        page.tap(selector)
+    wait_for("the correction typed", lambda: page.text("entry") == "fouls home = 4")
+    page.tap('[data-key="enter"]')
+    wait_for("the home fouls corrected", lambda: feed.state()["home"]["fouls"] == 4)
+    check(feed.state()["visitor"]["timeouts"] == timeouts - 1, "the correction changed the visitor's timeouts")
     print("control_page: features passed")
 
 
