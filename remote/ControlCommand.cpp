@@ -1,5 +1,7 @@
 #include "ControlCommand.h"
 
+#include "game/FoulRules.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -37,7 +39,7 @@ template <typename Table> auto lookUp(const Table& table, const QJsonValue& valu
     return found;
 }
 
-using Read = std::variant<board::GameCommand, CommandError>;
+using Read = std::variant<board::GameCommand, ToggleBonus, CommandError>;
 
 Read error(const char* reason) {
     return CommandError{QString::fromLatin1(reason)};
@@ -124,6 +126,11 @@ Read readCommand(QByteArrayView body) {
         if (!side) return error("no such side");
         return cmd::Bonus{*side};
     }
+    // One tap on a team's own bonus light.
+    if (is("toggleBonus")) {
+        if (!team) return error("no such side");
+        return ToggleBonus{*team};
+    }
     if (is("possession")) {
         if (!side || *side == IndicatorSides::Both) return error("no such side");
         return cmd::Possession{*side};
@@ -137,6 +144,14 @@ Read readCommand(QByteArrayView body) {
             return cmd::Timeout{s, t};
         });
     return error("no such command");
+}
+
+board::GameCommand commandOn(const PageCommand& command, const board::GameState& game) {
+    if (const auto* toggle = std::get_if<ToggleBonus>(&command)) {
+        const bool lit = board::foulRules::withBonus(game.Bonus, toggle->side, true) == game.Bonus;
+        return cmd::Bonus{board::foulRules::withBonus(game.Bonus, toggle->side, !lit)};
+    }
+    return std::get<board::GameCommand>(command);
 }
 
 } // namespace control

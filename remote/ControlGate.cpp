@@ -54,7 +54,8 @@ GateVerdict ControlGate::command(QByteArrayView body) {
     const auto read = readCommand(body);
     if (const auto* error = std::get_if<CommandError>(&read))
         return {400, std::nullopt, error->reason.toUtf8()};
-    return {202, std::get<board::GameCommand>(read), {}};
+    if (const auto* toggle = std::get_if<ToggleBonus>(&read)) return {202, PageCommand(*toggle), {}};
+    return {202, PageCommand(std::get<board::GameCommand>(read)), {}};
 }
 
 GateVerdict ControlGate::pair(const QString& peer, QByteArrayView method, QByteArrayView authorization,

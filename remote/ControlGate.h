@@ -19,7 +19,7 @@ namespace control {
 /// The answer to a request for a command: the HTTP status, and the command to carry out if any.
 struct GateVerdict {
     int status = 0;
-    std::optional<board::GameCommand> command;
+    std::optional<PageCommand> command;
     /// A short reason for a refusal, for the answer's body.
     QByteArray reason;
 };

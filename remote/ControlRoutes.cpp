@@ -115,7 +115,7 @@ ControlRoutes* acceptControl(feed::FeedServer& server, board::Game& game) {
     ControlRoutes* routes = ControlRoutes::addTo(server, platform::systemTimeSource());
     // A page's command goes straight to the game, as the keyboard's commands do.
     QObject::connect(routes, &ControlRoutes::commandReceived, &game,
-                     [&game](const board::GameCommand& command) { game.apply(command); });
+                     [&game](const PageCommand& command) { game.apply(commandOn(command, game.state())); });
     return routes;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ControlGate.h"
-#include "game/GameCommand.h"
 
 #include <QObject>
 #include <QTimer>
@@ -40,8 +39,8 @@ public:
     const ControlGate& gate() const { return *m_gate; }
 
 signals:
-    /// A paired page has sent a command, to carry out now.
-    void commandReceived(const board::GameCommand& command);
+    /// A paired page has sent a command, to carry out now (commandOn gives the game's command).
+    void commandReceived(const control::PageCommand& command);
     /// The pairing code has been used or has expired: the board shows the new one
     /// (ControlGate::pairingCode).
     void pairingCodeChanged();

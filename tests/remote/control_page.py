@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The control page in a real headless browser against the real program.
 
-Usage: control_page.py ADDRESS [--taps N | --hold SECONDS | --features | --scan CMD --restart CMD]
+Usage: control_page.py ADDRESS [--taps N | --hold SECONDS | --features | --layout DIR | --quarter DIR |
+                               --scan CMD --restart CMD]
 
 ADDRESS is the control address the board shows (with its one-time pairing code). The browser is
 driven over the DevTools protocol on a pipe, taps the page's buttons as a finger would (a press and a
 release at the button's centre), and the game is read back from the program's /state.json. With
 --taps N it measures instead: N taps, each timed from the release to the change in /state.json, and
 prints the median and the maximum. With --hold it keeps the page open for SECONDS (for a CPU
-measurement).
+measurement). With --layout it measures the page's controls at a phone's and a tablet's size, and
+with --quarter it plays a quarter from the page; both leave screenshots in DIR.
 
 The full checks need two commands: --scan prints the address the board shows now, with a code not
 read before (each code pairs once); --restart restarts the program (a new token) and prints its
@@ -137,7 +139,23 @@ class Page:
                           {"type": kind, "x": at[0], "y": at[1], "button": "left", "clickCount": 1}, self.session)
 
     def tap(self, selector):
+        """A tap as an operator makes it, who knows where each button is: a button of the keypad's
+        sheet is reached by opening the sheet first, one of the game's buttons by closing it."""
+        in_sheet = self.evaluate(f"!!document.querySelector({json.dumps(selector)}).closest('#sheet')")
+        if in_sheet and self.evaluate("document.getElementById('sheet').hidden"):
+            self.tap_once("#keypad-button")
+        elif not in_sheet and not self.evaluate("document.getElementById('sheet').hidden"):
+            self.tap_once("#sheet-close")
+        self.tap_once(selector)
+
+    def tap_once(self, selector):
+        """One tap on the button itself, which must be in view and uncovered where the finger lands."""
         at = self.centre(selector)
+        hit = self.evaluate(
+            f"(() => {{ const e = document.elementFromPoint({at[0]}, {at[1]});"
+            f" return !!e && !!e.closest({json.dumps(selector)}); }})()")
+        if not hit:
+            raise AssertionError(f"{selector} is not where a finger can tap it")
         self.mouse("mousePressed", at)
         self.mouse("mouseReleased", at)
 
@@ -371,7 +389,233 @@ def run_feature_checks(browser, address, feed):
     page.tap('[data-command="shotClockShort"]')
     wait_for("the short shot clock", lambda: feed.state()["shotClock"]["tenths"] == 140)
     wait_for("the shot clock on the page", lambda: page.text("shot-clock") == "14")
+    # A count corrected on the keypad: the team's fouls, an operator, a number, Enter.
+    for selector in ('#sheet [data-command="foul"][data-side="home"]', '[data-key="="]', '[data-key="4"]'):
+        page.tap(selector)
+    wait_for("the correction typed", lambda: page.text("entry") == "fouls home = 4")
+    page.tap('[data-key="enter"]')
+    wait_for("the home fouls corrected", lambda: feed.state()["home"]["fouls"] == 4)
+    check(feed.state()["visitor"]["timeouts"] == timeouts - 1, "the correction changed the visitor's timeouts")
     print("control_page: features passed")
+
+
+# Every control of a game, each a single tap: each team's points, foul, timeout, bonus and
+# possession; the shot clock's resets, the clock's start/stop, undo, redo and the keypad.
+def points(side, n):
+    return f'[data-side="{side}"][data-points="{n}"]'
+
+
+def team(side, command):
+    return f'#team-{side} [data-command="{command}"]'
+
+
+CLOCK = '[data-command="clock"]'
+SHOT_FULL = '[data-command="shotClockFull"]'
+SHOT_SHORT = '[data-command="shotClockShort"]'
+GAME_CONTROLS = [points(side, n) for side in ("home", "visitor") for n in (1, 2, 3)] + [
+    team(side, command) for side in ("home", "visitor") for command in ("foul", "timeout", "bonus", "possession")
+] + [SHOT_FULL, SHOT_SHORT, CLOCK, '[data-command="undo"]', '[data-command="redo"]', "#keypad-button"]
+
+# Where each control is, measured in the page: its box, and whether a finger at its centre lands on it.
+MEASURE = """((selectors) => selectors.map((selector) => {
+  const e = document.querySelector(selector);
+  if (!e) return { selector, missing: true };
+  const r = e.getBoundingClientRect();
+  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return { selector, left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+           height: r.height, uncovered: !!hit && e.contains(hit) };
+}))(%s)"""
+
+# Every button shown on the page now, measured the same way.
+SHOWN_BUTTONS = """[...document.querySelectorAll("button")].filter((b) => b.getClientRects().length > 0)
+  .map((b) => { const r = b.getBoundingClientRect();
+                return { button: b.outerHTML.slice(0, 80), width: r.width, height: r.height }; })"""
+
+
+def size(page, width, height):
+    """The page seen on a screen of width x height CSS pixels: a phone's (the page's own viewport) when
+    either side is narrow, a tablet's otherwise."""
+    page.browser.call("Emulation.setDeviceMetricsOverride",
+                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": min(width, height) < 600},
+                      page.session)
+    wait_for(f"the page at {width}x{height}",
+             lambda: page.evaluate(f"innerWidth === {width} && innerHeight === {height}"))
+
+
+def screenshot(page, path):
+    """The page as it looks once its flashes (a tap taken, a refusal) have played out."""
+    import base64
+    wait_for("the page at rest", lambda: page.evaluate(
+        "document.getAnimations().every((a) => a.playState !== 'running')"))
+    data = page.browser.call("Page.captureScreenshot", {"format": "png"}, page.session)["data"]
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(data))
+
+
+def check_layout(browser, address, feed, shots):
+    """At a phone's 390x844 and a tablet's 1024x768, and at the smallest and largest phones upright and
+    a phone held sideways, with team fouls, timeouts and the shot clock on: every game control in view
+    without scrolling, uncovered, none under 48 px; every button shown, the keypad's too, 48 px or
+    more; the clock's start/stop the largest; the teams beside the clock when the screen is wider than
+    high, above it otherwise."""
+    page = browser.open(address)
+    wait_for("the page paired", lambda: page.text("status") == "Connected")
+    wait_for("the features' buttons", lambda: page.evaluate("!document.getElementById('extra').hidden"))
+    for width, height in ((390, 844), (1024, 768), (360, 640), (430, 932), (844, 390)):
+        size(page, width, height)
+        check(page.evaluate("scrollY") == 0, "the page is scrolled")
+        for box in page.evaluate(MEASURE % json.dumps(GAME_CONTROLS)):
+            where = f"{box['selector']} at {width}x{height}: {box}"
+            check(not box.get("missing"), f"no {where}")
+            check(box["width"] >= 48 and box["height"] >= 48, f"a tap target under 48 px: {where}")
+            check(box["left"] >= 0 and box["top"] >= 0 and box["right"] <= width and box["bottom"] <= height,
+                  f"out of view without scrolling: {where}")
+            check(box["uncovered"], f"covered: {where}")
+        for button in page.evaluate(SHOWN_BUTTONS):
+            check(button["width"] >= 48 and button["height"] >= 48, f"a button under 48 px at {width}x{height}: {button}")
+        teams = page.evaluate("document.getElementById('teams').getBoundingClientRect().toJSON()")
+        clock = page.evaluate(f"document.querySelector({json.dumps(CLOCK)}).getBoundingClientRect().toJSON()")
+        if width > height:
+            check(teams["left"] >= clock["right"], f"one column on a tablet: teams {teams}, clock {clock}")
+        else:
+            check(teams["bottom"] <= clock["top"], f"two columns on a phone upright: teams {teams}, clock {clock}")
+        check(clock["height"] * clock["width"] >= max(b["height"] * b["width"] for b in page.evaluate(SHOWN_BUTTONS)),
+              f"the clock's start/stop is not the largest control at {width}x{height}")
+        screenshot(page, os.path.join(shots, f"control-{width}x{height}.png"))
+        # The keypad, one tap away: its buttons are 48 px or more too, and one tap closes it.
+        page.tap_once("#keypad-button")
+        wait_for("the keypad", lambda: not page.evaluate("document.getElementById('sheet').hidden"))
+        for button in page.evaluate(SHOWN_BUTTONS):
+            check(button["width"] >= 48 and button["height"] >= 48,
+                  f"a keypad button under 48 px at {width}x{height}: {button}")
+        screenshot(page, os.path.join(shots, f"control-{width}x{height}-keypad.png"))
+        page.tap_once("#sheet-close")
+        wait_for("the keypad closed", lambda: page.evaluate("document.getElementById('sheet').hidden"))
+    # A tap shows that it was taken.
+    page.tap_once(team("visitor", "possession"))
+    check(page.evaluate(f"getComputedStyle(document.querySelector({json.dumps(team('visitor', 'possession'))}))"
+                        ".animationName") == "taken", "the tap left no mark on its button")
+    wait_for("the possession on the board", lambda: feed.state()["possession"] == "visitor")
+    wait_for("the possession lit on its button",
+             lambda: page.evaluate(f"document.querySelector({json.dumps(team('visitor', 'possession'))})"
+                                   ".classList.contains('on')"))
+    lost_command(browser, page, feed)
+    print("control_page: layout passed")
+
+
+COUNT_SENT = """(() => { window.sentCommands = []; const send = window.fetch;
+  window.fetch = (url, options) => { if (String(url).endsWith("/control/command")) window.sentCommands.push(JSON.parse(options.body));
+                                     return send(url, options); }; })()"""
+
+
+def lost_command(browser, page, feed):
+    """A command lost on the way is shown at once and never sent again by the page."""
+    page.evaluate(COUNT_SENT)
+    before = feed.state()
+    browser.call("Network.enable", {}, page.session)
+    browser.call("Network.emulateNetworkConditions",
+                 {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}, page.session)
+    page.tap_once(points("home", 3))
+    try:
+        wait_for("the lost command shown", lambda: page.evaluate("document.getElementById('status').classList.contains('lost')"))
+    except AssertionError:
+        raise AssertionError(f"no lost command shown: {page.text('status')}, {feed.state()['home']}, "
+                             f"{page.evaluate('window.sentCommands')}")
+    check("home + 3" in page.text("status"), f"the status names no command: {page.text('status')}")
+    browser.call("Network.emulateNetworkConditions",
+                 {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}, page.session)
+    page.tap_once(team("home", "possession"))
+    wait_for("the next command on the board", lambda: feed.state()["possession"] == "home")
+    wait_for("the page connected again", lambda: page.text("status") == "Connected")
+    check(feed.state()["home"]["score"] == before["home"]["score"], "the lost command was carried out after all")
+    check(page.evaluate("window.sentCommands.length") == 2,
+          f"the page sent again by itself: {page.evaluate('window.sentCommands')}")
+
+
+# A quarter's worth of baskets, in the order scored.
+BASKETS = [("home", 2), ("visitor", 2), ("home", 3), ("visitor", 2), ("home", 1), ("home", 1), ("visitor", 3),
+           ("home", 2), ("visitor", 1), ("visitor", 1), ("home", 2), ("visitor", 2), ("home", 3), ("visitor", 3),
+           ("home", 2), ("visitor", 2), ("home", 1), ("visitor", 1), ("home", 2), ("visitor", 2), ("home", 3),
+           ("visitor", 2), ("home", 2), ("visitor", 3), ("home", 1), ("visitor", 2), ("home", 2), ("visitor", 1),
+           ("home", 3), ("visitor", 2)]
+
+
+def quarter_taps():
+    """The quarter as taps, each with the one command it sends: the clock started, 30 baskets with
+    fouls between them, three timeouts each with the clock stopped and started again, the shot clock
+    reset, and at the end the clock stopped, the shot clock short, the possession and the bonus."""
+    taps = [(CLOCK, {"command": "clock"})]
+    fouls = {3: "visitor", 5: "home", 8: "home", 11: "visitor", 14: "home", 17: "home", 20: "visitor", 23: "home"}
+    timeouts = {9: "home", 18: "visitor", 26: "home"}
+    for i, (side, n) in enumerate(BASKETS):
+        taps.append((points(side, n), {"command": side, "op": "+", "value": str(n)}))
+        if i in fouls:
+            taps.append((team(fouls[i], "foul"), {"command": "foul", "side": fouls[i]}))
+        if i % 6 == 2:
+            taps.append((SHOT_FULL, {"command": "shotClockFull"}))
+        if i in timeouts:
+            taps.append((CLOCK, {"command": "clock"}))
+            taps.append((team(timeouts[i], "timeout"), {"command": "timeout", "side": timeouts[i]}))
+            taps.append((SHOT_SHORT, {"command": "shotClockShort"}))
+            taps.append((CLOCK, {"command": "clock"}))
+    taps += [(CLOCK, {"command": "clock"}), (SHOT_SHORT, {"command": "shotClockShort"}),
+             (team("visitor", "possession"), {"command": "possession", "side": "visitor"}),
+             (team("home", "possession"), {"command": "possession", "side": "home"}),
+             (team("home", "bonus"), {"command": "toggleBonus", "side": "home"})]
+    return taps
+
+
+def play_quarter(browser, address, feed, shots):
+    """A quarter played from the page at 390x844, each command one tap; the board ends with the right
+    scores and counts, and the page is photographed as it then looks."""
+    page = browser.open(address)
+    wait_for("the page paired", lambda: page.text("status") == "Connected")
+    size(page, 390, 844)
+    # The first period, set on the keypad.
+    for selector in ('[data-command="period"]', '[data-key="1"]', '[data-key="enter"]', "#sheet-close"):
+        page.tap(selector)
+    wait_for("the first period", lambda: feed.state()["period"] == 1)
+    start = feed.state()
+    page.evaluate(COUNT_SENT)
+    taps = quarter_taps()
+    for i, (selector, _) in enumerate(taps):
+        page.tap_once(selector)
+        if i == 0:
+            # The clock runs down before the game goes on.
+            wait_for("the clock running down", lambda: feed.state()["clock"]["tenths"] < start["clock"]["tenths"])
+    wait_for("every tap sent", lambda: page.evaluate("window.sentCommands.length") >= len(taps))
+    sent = page.evaluate("window.sentCommands")
+    check(sent == [body for _, body in taps], f"taps and commands differ: {sent}")
+
+    home = sum(n for side, n in BASKETS if side == "home")
+    visitor = sum(n for side, n in BASKETS if side == "visitor")
+    count = lambda what, side: sum(1 for s, body in taps if body.get("command") == what and body.get("side") == side)
+    expected = {
+        "home": {"score": home, "fouls": count("foul", "home"), "timeouts": start["home"]["timeouts"] - count("timeout", "home")},
+        "visitor": {"score": visitor, "fouls": count("foul", "visitor"),
+                    "timeouts": start["visitor"]["timeouts"] - count("timeout", "visitor")},
+    }
+
+    def board():
+        state = feed.state()
+        return {side: {k: state[side][k] for k in ("score", "fouls", "timeouts")} for side in ("home", "visitor")}
+    try:
+        wait_for("the board at the quarter's end", lambda: board() == expected)
+    except AssertionError:
+        raise AssertionError(f"the board shows {board()}, not {expected}")
+    end = feed.state()
+    check(not end["clock"]["running"], "the clock still runs")
+    check(end["clock"]["tenths"] < start["clock"]["tenths"], "the clock never ran")
+    check(end["shotClock"]["tenths"] == 140 and not end["shotClock"]["running"], f"the shot clock: {end['shotClock']}")
+    check(end["possession"] == "home", f"the possession: {end['possession']}")
+    # Home's fifth foul lit the visitor's bonus; home's own bonus was lit by a tap.
+    check(end["bonus"] == "both", f"the bonus: {end['bonus']}")
+    check(page.text("status") == "Connected", f"the page says {page.text('status')}")
+    check(page.evaluate("document.getElementById('sheet').hidden"), "the keypad opened during the quarter")
+    wait_for("the page showing the board", lambda: page.text("home-score") == str(home)
+             and page.text("visitor-score") == str(visitor) and page.text("clock") == end["clock"]["text"])
+    screenshot(page, os.path.join(shots, "control-phone.png"))
+    print(f"control_page: a quarter of {len(taps)} taps played, {home}:{visitor}")
 
 
 def hold(browser, address, seconds):
@@ -398,6 +642,10 @@ def main():
             measure(browser, address, feed, int(value))
         elif len(sys.argv) > 2 and sys.argv[2] == "--features":
             run_feature_checks(browser, address, feed)
+        elif mode == "--layout":
+            check_layout(browser, address, feed, value)
+        elif mode == "--quarter":
+            play_quarter(browser, address, feed, value)
         elif mode == "--hold":
             hold(browser, address, int(value))
         else:

@@ -4,8 +4,10 @@
 # the board from the control page (control_page.py). The pairing code never appears on standard
 # error when that is not a terminal, and the requests a stranger can make change nothing. The page
 # is also paired again with the next code the window shows, and across a restart of the program.
-# Usage: control_program.sh TALLYRUN [--taps N | --features]   (run through with-window-manager.sh)
-# With --features, team fouls, timeouts and the shot clock are switched on and the page runs those.
+# Usage: control_program.sh TALLYRUN [--taps N | --features | --layout DIR | --quarter DIR]
+# (run through with-window-manager.sh). With --features, --layout and --quarter, team fouls, timeouts
+# and the shot clock are switched on: the page runs those, is measured at a phone's and a tablet's
+# size, or plays a quarter (control_page.py), leaving its screenshots in DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib.sh"
@@ -25,11 +27,12 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-if [ "${1:-}" = --features ]; then
+if [ "${1:-}" = --features ] || [ "${1:-}" = --layout ] || [ "${1:-}" = --quarter ]; then
   mkdir -p "$work/config/Tallyrun"
   printf '[FoulSettings]\nFoulsOn=1\nTimeoutsOn=1\n\n[ShotClockSettings]\nEnabled=true\n' \
     >"$work/config/Tallyrun/Tallyrun.conf"
 fi
+case ${1:-} in --layout | --quarter) mkdir -p "$2" ;; esac
 "$program" --control --serve "127.0.0.1:$port" >"$work/out" 2>"$work/err" &
 pid=$!
 echo "$pid" >"$work/pid"

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
 
     void commandWithTheTokenChangesTheGame();
+    void bonusTogglesOnTheGameAsItIsThen();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void guesserIsLockedOut();
@@ -42,6 +43,8 @@ private:
     /// A POST of `body` to the command route, with `headers` (each ending in CRLF).
     static QByteArray post(const QByteArray& body, const QByteArray& headers,
                            const QByteArray& path = "/control/command");
+    /// Writes `requests` in one go on one connection, and waits for `count` answers of 202.
+    void sendInOneGo(const QByteArray& requests, int count);
     /// Lets every command handed over so far be carried out.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -62,6 +65,15 @@ QByteArray TestControlHttp::post(const QByteArray& body, const QByteArray& heade
            "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+void TestControlHttp::sendInOneGo(const QByteArray& requests, int count) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_fixture->port());
+    QVERIFY(socket.waitForConnected(10'000));
+    socket.write(requests);
+    QByteArray answers;
+    QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 202 ") == count, 30'000);
+}
+
 void TestControlHttp::commandWithTheTokenChangesTheGame() {
     const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
     for (const QByteArray body : {R"({"command":"home","op":"+","value":"3"})", R"({"command":"clock"})"}) {
@@ -71,6 +83,18 @@ void TestControlHttp::commandWithTheTokenChangesTheGame() {
     }
     QTRY_COMPARE(m_fixture->game().state().HomeScore, qint16(3));
     QTRY_VERIFY(m_fixture->game().clockRunning());
+}
+
+void TestControlHttp::bonusTogglesOnTheGameAsItIsThen() {
+    // Three taps on the bonus buttons in one go: each switches its light on the game as the tap
+    // before left it (none, home, both, visitor), whenever the board gets to carry it out.
+    const QByteArray auth = "Authorization: Bearer " + token() + "\r\n";
+    QByteArray requests;
+    for (const QByteArray side : {"home", "visitor", "home"})
+        requests += post(R"({"command":"toggleBonus","side":")" + side + R"("})", auth);
+    sendInOneGo(requests, 3);
+    QTRY_COMPARE(m_fixture->game().history().undoCount(), std::size_t(3));
+    QCOMPARE(m_fixture->game().state().Bonus, board::IndicatorSides::Visitor);
 }
 
 void TestControlHttp::refusalsChangeNothing_data() {
@@ -227,12 +251,7 @@ void TestControlHttp::manyCommandsOnOneConnectionAllArriveInOrder() {
     for (int i = 1; i <= 50; ++i)
         requests +=
             post(R"({"command":"visitor","op":"=","value":")" + QByteArray::number(i) + R"("})", auth);
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, m_fixture->port());
-    QVERIFY(socket.waitForConnected(10'000));
-    socket.write(requests);
-    QByteArray answers;
-    QTRY_VERIFY_WITH_TIMEOUT((answers += socket.readAll()).count("HTTP/1.1 202 ") == 50, 30'000);
+    sendInOneGo(requests, 50);
     QTRY_COMPARE(m_fixture->game().state().VisitorScore, qint16(50));
     QCOMPARE(m_fixture->game().history().undoCount(), std::size_t(50));
 }

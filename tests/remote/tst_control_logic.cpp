@@ -49,6 +49,10 @@ private slots:
     void commandsActAsTheirKeys();
     void featureCommandsActAsTheirKeysWhileOn();
     void featureCommandsDoNothingWhileOff();
+    void bonusTogglesOneSide_data();
+    void bonusTogglesOneSide();
+    void bonusToggleNeedsATeam_data();
+    void bonusToggleNeedsATeam();
     void pageCommandLeavesTheKeyboardEntry_data();
     void pageCommandLeavesTheKeyboardEntry();
     void gateRefusesAndLetsThrough_data();
@@ -311,6 +315,55 @@ void TestControlLogic::featureCommandsDoNothingWhileOff() {
     QCOMPARE(game.snapshot(), board::Game(settings).snapshot());
     QCOMPARE(game.history().undoCount(), std::size_t(0));
     platform::setTimeSource(nullptr);
+}
+
+void TestControlLogic::bonusTogglesOneSide_data() {
+    using S = board::IndicatorSides;
+    QTest::addColumn<S>("before");
+    QTest::addColumn<QByteArray>("side");
+    QTest::addColumn<S>("after");
+    QTest::newRow("home lit") << S::None << QByteArray("home") << S::Home;
+    QTest::newRow("home put out") << S::Home << QByteArray("home") << S::None;
+    QTest::newRow("home lit beside the visitor") << S::Visitor << QByteArray("home") << S::Both;
+    QTest::newRow("home put out, the visitor's stays") << S::Both << QByteArray("home") << S::Visitor;
+    QTest::newRow("visitor lit beside home") << S::Home << QByteArray("visitor") << S::Both;
+    QTest::newRow("visitor put out, home's stays") << S::Both << QByteArray("visitor") << S::Home;
+}
+
+void TestControlLogic::bonusTogglesOneSide() {
+    // A team's bonus button: one tap switches that team's light, on the game as it stands then.
+    QFETCH(board::IndicatorSides, before);
+    QFETCH(QByteArray, side);
+    QFETCH(board::IndicatorSides, after);
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    board::Game game(settings::defaultSettings());
+    game.apply(cmd::Bonus{before});
+    const auto read = control::readCommand(R"({"command":"toggleBonus","side":")" + side + R"("})");
+    QVERIFY(std::holds_alternative<control::ToggleBonus>(read));
+    const board::GameCommand command = control::commandOn(std::get<control::ToggleBonus>(read), game.state());
+    QVERIFY(command == GameCommand(cmd::Bonus{after}));
+    game.apply(command);
+    QCOMPARE(game.state().Bonus, after);
+    // Undone as any change of the bonus is.
+    game.apply(cmd::Undo{});
+    QCOMPARE(game.state().Bonus, before);
+    platform::setTimeSource(nullptr);
+}
+
+void TestControlLogic::bonusToggleNeedsATeam_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("both") << QByteArray(R"({"command":"toggleBonus","side":"both"})");
+    QTest::newRow("none") << QByteArray(R"({"command":"toggleBonus","side":"none"})");
+    QTest::newRow("no side") << QByteArray(R"({"command":"toggleBonus"})");
+    QTest::newRow("a side of its own") << QByteArray(R"({"command":"toggleBonus","side":"guests"})");
+}
+
+void TestControlLogic::bonusToggleNeedsATeam() {
+    QFETCH(QByteArray, body);
+    const auto read = control::readCommand(body);
+    QVERIFY(std::holds_alternative<control::CommandError>(read));
+    QCOMPARE(ControlGate::command(body).status, 400);
 }
 
 void TestControlLogic::pageCommandLeavesTheKeyboardEntry_data() {
