@@ -139,7 +139,9 @@ void frmTallyrun::createDesign() {
     addControl(mmcBuzzer);
 
     // The clock's timer is the game's: the board lists it among its controls, as the design does.
+    m_buzzer = new BuzzerPlayer(*mmcBuzzer);
     tmrClock1 = &m_game.clockTimer();
+    tmrClock1->setObjectName(QStringLiteral("tmrClock1"));
     addControl(tmrClock1);
 }
 

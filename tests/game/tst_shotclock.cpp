@@ -63,7 +63,6 @@ void TestShotClock::makeGame(bool tenths) {
     m_settings.ShotClock.Enabled = true;
     m_settings.ShotClock.TenthsBelowFive = tenths;
     m_game = std::make_unique<Game>(m_settings);
-    m_game->setBuzzerReady(true);
     m_game->shotClockSettingsApplied();
 }
 

@@ -185,8 +185,8 @@ void TestTeamFouls::keySequencesLeaveCountsAndBonus() {
     QCOMPARE(game.state().Fouls.HomeFouls, homeFouls);
     QCOMPARE(game.state().Fouls.VisitorFouls, visitorFouls);
     QCOMPARE(game.state().Bonus, bonus);
-    QCOMPARE(board::foulRules::timeoutsLeft(game.state().Fouls, TeamSide::Home, s.Fouls), homeTimeoutsLeft);
-    QCOMPARE(board::foulRules::timeoutsLeft(game.state().Fouls, TeamSide::Visitor, s.Fouls),
+    QCOMPARE(game.fouls().timeoutsLeft(game.state().Fouls, TeamSide::Home), homeTimeoutsLeft);
+    QCOMPARE(game.fouls().timeoutsLeft(game.state().Fouls, TeamSide::Visitor),
              visitorTimeoutsLeft);
     QCOMPARE(refused.count(), refusals);
 }
@@ -243,7 +243,7 @@ void TestTeamFouls::periodSegments() {
     QFETCH(int, period);
     QFETCH(bool, byHalf);
     QFETCH(int, segment);
-    QCOMPARE(board::foulRules::periodSegment(qint16(period), byHalf), segment);
+    QCOMPARE(board::FoulRules::periodSegment(qint16(period), byHalf), segment);
 }
 
 QTEST_GUILESS_MAIN(TestTeamFouls)
