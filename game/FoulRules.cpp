@@ -20,7 +20,8 @@ bool lights(IndicatorSides bonus, TeamSide side) {
 } // namespace
 
 qint16 FoulRules::timeoutsLeft(const TeamFouls& fouls, TeamSide side) const {
-    return qint16(std::clamp(m_settings.Timeouts - fouls.timeoutsTaken(side), 0, int(settings::MostTimeouts)));
+    return qint16(
+        std::clamp(m_settings.Timeouts - fouls.timeoutsTaken(side), 0, int(settings::MostTimeouts)));
 }
 
 qint16 FoulRules::periodSegment(qint16 period, bool byHalf) {
@@ -50,7 +51,8 @@ bool FoulRules::timeout(GameState& game, const command::Timeout& c) const {
     if (!m_settings.TimeoutsOn) return true;
     const qint16 left = timeoutsLeft(game.Fouls, c.side);
     if (!c.correction && left == 0) return false;
-    const qint16 newLeft = c.correction ? c.correction->applied(left, settings::MostTimeouts) : qint16(left - 1);
+    const qint16 newLeft =
+        c.correction ? c.correction->applied(left, settings::MostTimeouts) : qint16(left - 1);
     game.Fouls.timeoutsTaken(c.side) = qint16(m_settings.Timeouts - newLeft);
     return true;
 }

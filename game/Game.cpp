@@ -33,14 +33,16 @@ GameState Game::composed() const {
 
 Game::Seen Game::seen() const {
     const GameState game = composed();
-    return {game, clockRunning(), m_clock.face(), m_shotClock.shown(), m_shotClock.longerThan(game.timeLeft())};
+    return {game, clockRunning(), m_clock.face(), m_shotClock.shown(),
+            m_shotClock.longerThan(game.timeLeft())};
 }
 
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     const Seen before = seen();
     edit();
     // The timer runs exactly while the clock does.
-    if (m_clockTimer->isActive() != m_clock.running()) m_clock.running() ? m_clockTimer->start() : m_clockTimer->stop();
+    if (m_clockTimer->isActive() != m_clock.running())
+        m_clock.running() ? m_clockTimer->start() : m_clockTimer->stop();
     m_shotClock.darkWhenLonger(before.shotLonger, composed().timeLeft());
     const Seen after = seen();
     m_state = after.game;
@@ -139,7 +141,8 @@ void Game::on(const command::ShotClockReset& c) {
     // shows, so that the two stay whole tenths apart; such a reset is part of the running game and
     // not undone.
     const bool running = clockRunning();
-    change([&] { m_shotClock.reset(c.to, running, m_clock.runElapsed()); }, running ? Undo::Skip : Undo::Record);
+    change([&] { m_shotClock.reset(c.to, running, m_clock.runElapsed()); },
+           running ? Undo::Skip : Undo::Record);
 }
 
 void Game::on(const command::ShotClockDark&) {
@@ -147,11 +150,13 @@ void Game::on(const command::ShotClockDark&) {
 }
 
 void Game::on(const command::Undo&) {
-    if (const auto game = m_history.undo(snapshot(), clockRunning())) change([&] { putGame(*game); }, Undo::Skip);
+    if (const auto game = m_history.undo(snapshot(), clockRunning()))
+        change([&] { putGame(*game); }, Undo::Skip);
 }
 
 void Game::on(const command::Redo&) {
-    if (const auto game = m_history.redo(snapshot(), clockRunning())) change([&] { putGame(*game); }, Undo::Skip);
+    if (const auto game = m_history.redo(snapshot(), clockRunning()))
+        change([&] { putGame(*game); }, Undo::Skip);
 }
 
 void Game::on(const command::NewGame&) {

@@ -14,7 +14,7 @@ GameParts::Parts partsBetween(const GameState& a, const GameState& b, bool stand
 bool timeDiffers(const GameState& a, const GameState& b) {
     bool differs = false;
     forEachGamePiece([&](const auto& piece) {
-        constexpr bool moves = std::tuple_size_v<decltype(piece.moving(a))> > 0;
+        constexpr bool moves = std::tuple_size_v < decltype(piece.moving(a)) >> 0;
         if (moves && piece.fields(a) != piece.fields(b)) differs = true;
     });
     return differs;

@@ -96,7 +96,9 @@ template <typename Fixed, typename Moving> struct GamePiece {
     Fixed fixed;
     Moving moving;
 
-    template <typename Game> auto fields(Game& game) const { return std::tuple_cat(fixed(game), moving(game)); }
+    template <typename Game> auto fields(Game& game) const {
+        return std::tuple_cat(fixed(game), moving(game));
+    }
 };
 
 namespace pieces {

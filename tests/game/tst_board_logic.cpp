@@ -295,3 +295,72 @@ TEST(GameHistory, AClockStepWaitsWhileTheClockRuns) {
     EXPECT_FALSE(history.redo(now, true));
     EXPECT_EQ(history.redo(now, false)->ClockSetting, 720);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The game's pieces: the one list of its fields
+
+namespace {
+
+// A game in which every field differs from a fresh game's.
+board::GameState everyFieldSet() {
+    board::GameState g;
+    g.HomeScore = 12;
+    g.VisitorScore = 9;
+    g.PeriodNumber = 2;
+    g.Bonus = board::IndicatorSides::Both;
+    g.Poss = board::IndicatorSides::Visitor;
+    g.ClockSetting = 720;
+    g.ClockUsed = Decimal(30);
+    g.Fouls = {3, 4, 1, 2};
+    g.ShotClock = {24, Decimal(5), true};
+    return g;
+}
+
+} // namespace
+
+TEST(GamePieces, UndoCarriesEveryField) {
+    const board::GameState fresh;
+    const board::GameState set = everyFieldSet();
+    EXPECT_EQ(board::carried(fresh, fresh, set), set);
+    EXPECT_EQ(board::carried(set, set, fresh), fresh);
+}
+
+TEST(GamePieces, EveryFieldShowsInItsPart) {
+    using P = board::GameParts;
+    const board::GameState fresh;
+    const board::GameState set = everyFieldSet();
+    const P::Parts all = P::HomeScore | P::VisitorScore | P::Period | P::Bonus | P::Possession |
+                         P::ClockTime | P::TeamFoulCounts | P::Timeouts | P::ShotClockShown;
+    EXPECT_EQ(board::partsBetween(fresh, set, true), all);
+    EXPECT_EQ(board::partsBetween(set, set, true), P::Parts());
+}
+
+TEST(GamePieces, ARunningClocksTimeShowsOnlyThroughItsFace) {
+    using P = board::GameParts;
+    board::GameState a;
+    board::GameState b = a;
+    b.ClockUsed = Decimal(1);
+    b.ShotClock.Used = Decimal(1);
+    EXPECT_EQ(board::partsBetween(a, b, false), P::Parts());
+    EXPECT_EQ(board::partsBetween(a, b, true), P::ClockTime | P::ShotClockShown);
+    EXPECT_TRUE(board::timeDiffers(a, b));
+    b.ClockUsed = a.ClockUsed;
+    b.ShotClock.Used = a.ShotClock.Used;
+    b.ClockSetting = 30;
+    EXPECT_EQ(board::partsBetween(a, b, false), P::Parts(P::ClockTime));
+    b = a;
+    b.ShotClock.Dark = true;
+    b.HomeScore = 2;
+    EXPECT_FALSE(board::timeDiffers(a, b));
+}
+
+TEST(GamePieces, UndoTakesTheClocksSettingAndTimeTogether) {
+    board::GameState from;
+    board::GameState to = from;
+    to.ClockUsed = Decimal(5);
+    board::GameState now;
+    now.ClockSetting = 300;
+    const board::GameState back = board::carried(now, from, to);
+    EXPECT_EQ(back.ClockSetting, 600);
+    EXPECT_EQ(back.ClockUsed, Decimal(5));
+}
