@@ -256,27 +256,28 @@ void TestTeamFouls::rulesAloneOnAGame_data() {
     QTest::addColumn<board::TeamFouls>("after");
     QTest::addColumn<IndicatorSides>("bonusAfter");
     QTest::addColumn<bool>("taken");
-    const auto row = [](const char* name) { return QTest::newRow(name); };
-    row("the foul reaching the limit lights the other side's bonus")
+    QTest::newRow("the foul reaching the limit lights the other side's bonus")
         << "fouls" << board::TeamFouls{4, 0, 0, 0} << IndicatorSides::None << "foul"
         << board::TeamFouls{5, 0, 0, 0} << IndicatorSides::Visitor << true;
-    row("a foul past the limit leaves the operator's lights")
+    QTest::newRow("a foul past the limit leaves the operator's lights")
         << "fouls" << board::TeamFouls{5, 0, 0, 0} << IndicatorSides::Home << "foul"
         << board::TeamFouls{6, 0, 0, 0} << IndicatorSides::Home << true;
-    row("a correction below the limit puts the other side's light out")
+    QTest::newRow("a correction below the limit puts the other side's light out")
         << "fouls" << board::TeamFouls{6, 0, 0, 0} << IndicatorSides::Both << "foul=2"
         << board::TeamFouls{2, 0, 0, 0} << IndicatorSides::Home << true;
-    row("fouls not counted: nothing") << "timeouts" << board::TeamFouls{} << IndicatorSides::None << "foul"
-                                      << board::TeamFouls{} << IndicatorSides::None << true;
-    row("the last timeout taken") << "timeouts count=1" << board::TeamFouls{} << IndicatorSides::None
-                                  << "timeout" << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None
-                                  << true;
-    row("none left: refused") << "timeouts count=1" << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None
-                              << "timeout" << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << false;
-    row("timeouts left corrected") << "timeouts" << board::TeamFouls{0, 0, 4, 0} << IndicatorSides::None
-                                   << "timeout=2" << board::TeamFouls{0, 0, 3, 0} << IndicatorSides::None
-                                   << true;
-    row("timeouts not counted: never refused")
+    QTest::newRow("fouls not counted: nothing")
+        << "timeouts" << board::TeamFouls{} << IndicatorSides::None << "foul" << board::TeamFouls{}
+        << IndicatorSides::None << true;
+    QTest::newRow("the last timeout taken")
+        << "timeouts count=1" << board::TeamFouls{} << IndicatorSides::None << "timeout"
+        << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << true;
+    QTest::newRow("none left: refused")
+        << "timeouts count=1" << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << "timeout"
+        << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << false;
+    QTest::newRow("timeouts left corrected")
+        << "timeouts" << board::TeamFouls{0, 0, 4, 0} << IndicatorSides::None << "timeout=2"
+        << board::TeamFouls{0, 0, 3, 0} << IndicatorSides::None << true;
+    QTest::newRow("timeouts not counted: never refused")
         << "fouls" << board::TeamFouls{0, 0, 9, 0} << IndicatorSides::None << "timeout"
         << board::TeamFouls{0, 0, 9, 0} << IndicatorSides::None << true;
 }
