@@ -32,9 +32,8 @@ GameState Game::composed() const {
 }
 
 Game::Seen Game::seen() const {
-    const GameState game = composed();
-    return {game, clockRunning(), m_clock.face(), m_shotClock.shown(),
-            m_shotClock.longerThan(game.timeLeft())};
+    return {composed(), clockRunning(), m_clock.face(), m_shotClock.shown(),
+            m_shotClock.longerThan(m_clock.left())};
 }
 
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
@@ -43,7 +42,7 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     // The timer runs exactly while the clock does.
     if (m_clockTimer->isActive() != m_clock.running())
         m_clock.running() ? m_clockTimer->start() : m_clockTimer->stop();
-    m_shotClock.darkWhenLonger(before.shotLonger, composed().timeLeft());
+    m_shotClock.darkWhenLonger(before.shotLonger, m_clock.left());
     const Seen after = seen();
     m_state = after.game;
     if (undo == Undo::Record) m_history.record(before.game, after.game);

@@ -40,6 +40,8 @@ public:
     platform::Decimal runElapsed() const { return m_runElapsed; }
     /// Time used, a running clock's run so far included.
     platform::Decimal used() const { return m_running ? m_usedBefore + m_runElapsed : m_usedBefore; }
+    /// The time left as a saved game sees it: setting - used.
+    platform::Decimal left() const { return platform::Decimal(m_setting) - used(); }
     /// setting - usedBefore - runElapsed.
     platform::Decimal remaining() const;
     /// What the clock shows now.
