@@ -1,6 +1,7 @@
 #include "frmTallyrun.h"
 
 #include "BoardKeys.h"
+#include "BoardScale.h"
 #include "BuzzerPlayer.h"
 #include "game/FoulRules.h"
 #include "game/NumberDisplay.h"
@@ -32,11 +33,10 @@ frmTallyrun::frmTallyrun(Game& game, QWidget* parent) : platform::Form(parent), 
         connect(panel, &platform::Control::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyPress, this, [this](qint16 k) { Form_KeyPress(k); });
     connect(this, &platform::Form::KeyUp, this, [this](qint16 k, qint16& s) { Form_KeyUp(k, s); });
-    rewindWhenDone(*mmcBuzzer, [this] { m_game.buzzerDone(); });
     connect(&m_game, &Game::changed, this, &frmTallyrun::showChange);
     connect(&m_game, &Game::optionsRequested, this, &frmTallyrun::showOptions);
     connect(&m_game, &Game::startScreenRequested, this, &frmTallyrun::showStartScreen);
-    connect(&m_game, &Game::buzzerRequested, this, [this] { mmcBuzzer->Command(MediaCommand::Play); });
+    connect(&m_game, &Game::buzzerRequested, m_buzzer, &BuzzerPlayer::play);
     connect(&m_game, &Game::refused, this, [] { QApplication::beep(); });
     // The board's own commands are taken wherever a key enters the board, before any handler.
     installEventFilter(this);
@@ -259,7 +259,7 @@ void frmTallyrun::showFouls() {
 void frmTallyrun::showTimeouts() {
     for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
         Extras[side == TeamSide::Home ? 0 : 1].Timeouts.setCaption(
-            foulRules::timeoutsLeft(state().Fouls, side, boardSettings().Fouls));
+            m_game.fouls().timeoutsLeft(state().Fouls, side));
 }
 
 void frmTallyrun::extendOrShrink() {
@@ -333,9 +333,7 @@ void frmTallyrun::takeKeysBack() {
 // The buzzer
 
 void frmTallyrun::openBuzzer(const QString& file) {
-    mmcBuzzer->setFileName(file);
-    mmcBuzzer->Command(MediaCommand::Open);
-    m_game.setBuzzerReady(!mmcBuzzer->FileName().isEmpty());
+    m_buzzer->open(file);
 }
 
 } // namespace board

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuzzerPlayer.h"
 #include "LightCell.h"
 #include "game/Game.h"
 #include "layout/modStretch.h"
@@ -55,6 +56,8 @@ public:
 
     Game& game() const { return m_game; }
     const GameState& state() const { return m_game.state(); }
+    /// The buzzer's sound: whether it sounds now.
+    const BuzzerPlayer& buzzer() const { return *m_buzzer; }
     /// The keyboard's entry being typed.
     const KeyEntry& entry() const { return m_game.entry(); }
     /// While true, the hidden key sink takes the focus back whenever it loses it.
@@ -162,6 +165,8 @@ private:
     bool m_optionsOpen = false;
     bool m_extended = false;
     bool m_keepKeyFocus = false;
+    /// Plays mmcBuzzer; a child of it.
+    BuzzerPlayer* m_buzzer = nullptr;
 };
 
 } // namespace board

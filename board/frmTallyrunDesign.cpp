@@ -137,9 +137,12 @@ void frmTallyrun::createDesign() {
     mmcBuzzer = new MediaPlayer(this);
     mmcBuzzer->setObjectName(QStringLiteral("mmcBuzzer"));
     addControl(mmcBuzzer);
+    m_buzzer = new BuzzerPlayer(*mmcBuzzer);
 
-    // The clock's timer is the game's: the board lists it among its controls, as the design does.
+    // The clock's timer is the game's tick source: the board names it and lists it among its
+    // controls, as the design does.
     tmrClock1 = &m_game.clockTimer();
+    tmrClock1->setObjectName(QStringLiteral("tmrClock1"));
     addControl(tmrClock1);
 }
 

@@ -1,6 +1,5 @@
 #include "FeedState.h"
 
-#include "game/FoulRules.h"
 #include "game/Game.h"
 #include "platform/gui/Colors.h"
 #include "settings/BoardSettings.h"
@@ -28,9 +27,8 @@ FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     const board::TeamFouls& fouls = s.game.Fouls;
     if (settings.Fouls.FoulsOn) s.fouls = {fouls.HomeFouls, fouls.VisitorFouls};
     if (settings.Fouls.TimeoutsOn) {
-        using board::foulRules::timeoutsLeft;
-        s.timeoutsLeft = {timeoutsLeft(fouls, board::TeamSide::Home, settings.Fouls),
-                          timeoutsLeft(fouls, board::TeamSide::Visitor, settings.Fouls)};
+        s.timeoutsLeft = {game.fouls().timeoutsLeft(fouls, board::TeamSide::Home),
+                          game.fouls().timeoutsLeft(fouls, board::TeamSide::Visitor)};
     }
     s.colors = {platform::toQColor(settings.TimeColor),  platform::toQColor(settings.LEDBack),
                 platform::toQColor(settings.ScoreColor), platform::toQColor(settings.PeriodColor),

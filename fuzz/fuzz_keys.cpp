@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(s.PeriodNumber >= 0 && s.PeriodNumber <= 9);
         FUZZ_CHECK(s.ClockSetting >= 1 && s.ClockSetting <= 5999);
         FUZZ_CHECK(digitsAndPeriods(game.entry().EntryText));
-        FUZZ_CHECK(s.UsedBefore >= platform::Decimal(0));
+        FUZZ_CHECK(game.clock().usedBefore() >= platform::Decimal(0));
         for (const qint16 c : game.shownClock().time)
             FUZZ_CHECK(c == -1 || (c >= 0 && c <= 9));
     }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace board::foulRules {
+namespace board {
 
 namespace {
 
@@ -19,15 +19,16 @@ bool lights(IndicatorSides bonus, TeamSide side) {
 
 } // namespace
 
-qint16 timeoutsLeft(const TeamFouls& fouls, TeamSide side, const settings::FoulSettingsRecord& settings) {
-    return qint16(std::clamp(settings.Timeouts - fouls.timeoutsTaken(side), 0, int(settings::MostTimeouts)));
+qint16 FoulRules::timeoutsLeft(const TeamFouls& fouls, TeamSide side) const {
+    return qint16(
+        std::clamp(m_settings.Timeouts - fouls.timeoutsTaken(side), 0, int(settings::MostTimeouts)));
 }
 
-qint16 periodSegment(qint16 period, bool byHalf) {
+qint16 FoulRules::periodSegment(qint16 period, bool byHalf) {
     return byHalf ? qint16((period + 1) / 2) : period;
 }
 
-IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on) {
+IndicatorSides FoulRules::withBonus(IndicatorSides bonus, TeamSide side, bool on) {
     const bool home = side == TeamSide::Home ? on : lights(bonus, TeamSide::Home);
     const bool visitor = side == TeamSide::Visitor ? on : lights(bonus, TeamSide::Visitor);
     if (home && visitor) return IndicatorSides::Both;
@@ -36,28 +37,40 @@ IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on) {
     return IndicatorSides::None;
 }
 
-void setFouls(GameState& state, TeamSide side, qint16 count, const settings::FoulSettingsRecord& settings) {
-    qint16& fouls = state.Fouls.fouls(side);
-    const bool wasAtLimit = fouls >= settings.FoulLimit;
+void FoulRules::foul(GameState& game, const command::Foul& c) const {
+    if (!m_settings.FoulsOn) return;
+    qint16& fouls = game.Fouls.fouls(c.side);
+    const qint16 count = c.correction ? c.correction->applied(fouls, settings::MostFouls) : qint16(fouls + 1);
+    const bool wasAtLimit = fouls >= m_settings.FoulLimit;
     fouls = std::clamp<qint16>(count, 0, settings::MostFouls);
-    const bool atLimit = fouls >= settings.FoulLimit;
-    if (atLimit != wasAtLimit) state.Bonus = withBonus(state.Bonus, otherSide(side), atLimit);
+    const bool atLimit = fouls >= m_settings.FoulLimit;
+    if (atLimit != wasAtLimit) game.Bonus = withBonus(game.Bonus, otherSide(c.side), atLimit);
 }
 
-void periodChanged(GameState& state, qint16 before, const settings::FoulSettingsRecord& settings) {
-    const qint16 now = state.PeriodNumber;
-    const bool byHalf = settings.FoulReset == settings::FoulReset::EveryHalf;
-    if (settings.FoulsOn && periodSegment(before, byHalf) != periodSegment(now, byHalf)) {
+bool FoulRules::timeout(GameState& game, const command::Timeout& c) const {
+    if (!m_settings.TimeoutsOn) return true;
+    const qint16 left = timeoutsLeft(game.Fouls, c.side);
+    if (!c.correction && left == 0) return false;
+    const qint16 newLeft =
+        c.correction ? c.correction->applied(left, settings::MostTimeouts) : qint16(left - 1);
+    game.Fouls.timeoutsTaken(c.side) = qint16(m_settings.Timeouts - newLeft);
+    return true;
+}
+
+void FoulRules::periodChanged(GameState& game, qint16 before) const {
+    const qint16 now = game.PeriodNumber;
+    const bool byHalf = m_settings.FoulReset == settings::FoulReset::EveryHalf;
+    if (m_settings.FoulsOn && periodSegment(before, byHalf) != periodSegment(now, byHalf)) {
         // A new period for the fouls: no team is in the bonus yet.
-        state.Fouls.HomeFouls = 0;
-        state.Fouls.VisitorFouls = 0;
-        state.Bonus = IndicatorSides::None;
+        game.Fouls.HomeFouls = 0;
+        game.Fouls.VisitorFouls = 0;
+        game.Bonus = IndicatorSides::None;
     }
-    if (settings.TimeoutsOn && settings.TimeoutScope == settings::TimeoutScope::PerHalf &&
+    if (m_settings.TimeoutsOn && m_settings.TimeoutScope == settings::TimeoutScope::PerHalf &&
         periodSegment(before, true) != periodSegment(now, true)) {
-        state.Fouls.HomeTimeoutsTaken = 0;
-        state.Fouls.VisitorTimeoutsTaken = 0;
+        game.Fouls.HomeTimeoutsTaken = 0;
+        game.Fouls.VisitorTimeoutsTaken = 0;
     }
 }
 
-} // namespace board::foulRules
+} // namespace board

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameCommand.h"
 #include "GameState.h"
 #include "TeamFouls.h"
 
@@ -11,32 +12,39 @@ struct FoulSettingsRecord;
 
 namespace board {
 
-/// The rules of team fouls, the automatic bonus and timeouts, as plain functions of the game and
-/// the settings; the game applies them in its one change path.
-namespace foulRules {
+/// Team fouls with the automatic bonus, and timeouts: the commands that count them and what a new
+/// period does to them, each only while its feature is switched on. The counts are the game's
+/// (GameState::Fouls); the rules are this class's, under the settings it is given, which must
+/// outlive it (they may be replaced in place).
+class FoulRules {
+public:
+    explicit FoulRules(const settings::FoulSettingsRecord& settings) : m_settings(settings) {}
 
-/// The timeouts a side has left: the number each team has, less those taken, within 0 to 9.
-qint16 timeoutsLeft(const TeamFouls& fouls, TeamSide side, const settings::FoulSettingsRecord& settings);
+    /// A foul added to a side, or its count corrected (0 to 99), and the bonus as the automatic rule
+    /// then sets it: when the side's fouls reach the limit, or fall below it again, the other side's
+    /// bonus light follows; every other light stays as it was (the operator's choice wins until the
+    /// next such change). Nothing while fouls are not counted.
+    void foul(GameState& game, const command::Foul& c) const;
+    /// A timeout taken by a side, or its timeouts left corrected (0 to 9). False, with nothing
+    /// changed, when the side has none left to take. Nothing while timeouts are not counted.
+    bool timeout(GameState& game, const command::Timeout& c) const;
+    /// What a change of the period from `before` does, after the period is set: the fouls start again
+    /// and the bonus goes off when the period enters another period (or half) for the fouls; the
+    /// timeouts are given again when it enters another half and they are counted per half.
+    void periodChanged(GameState& game, qint16 before) const;
 
-/// The part of the game a count belongs to under a reset rule: the period itself, or its half
-/// (periods 1 and 2 give 1, 3 and 4 give 2, ...; period 0 gives 0).
-qint16 periodSegment(qint16 period, bool byHalf);
+    /// The timeouts a side has left: the number each team has, less those taken, within 0 to 9.
+    qint16 timeoutsLeft(const TeamFouls& fouls, TeamSide side) const;
 
-/// A foul added to `side`, or its count set to `count` (0 to 99), and the bonus as the automatic
-/// rule then sets it: when the side's fouls reach the limit, or fall below it again, the other
-/// side's bonus light follows; every other light stays as it was (the operator's choice wins until
-/// the next such change).
-void setFouls(GameState& state, TeamSide side, qint16 count, const settings::FoulSettingsRecord& settings);
+    /// The part of the game a count belongs to under a reset rule: the period itself, or its half
+    /// (periods 1 and 2 give 1, 3 and 4 give 2, ...; period 0 gives 0).
+    static qint16 periodSegment(qint16 period, bool byHalf);
 
-/// What a change of the period from `before` does, after the period is set: the fouls start again
-/// and the bonus goes off when the period enters another period (or half) for the fouls; the
-/// timeouts are given again when it enters another half and they are counted per half. Only the
-/// features switched on do anything.
-void periodChanged(GameState& state, qint16 before, const settings::FoulSettingsRecord& settings);
+private:
+    /// Sets the lights of `bonus` for `side` on or off, the other side's as they are.
+    static IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on);
 
-/// Sets the lights of `bonus` for `side` on or off, the other side's as they are.
-IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on);
-
-} // namespace foulRules
+    const settings::FoulSettingsRecord& m_settings;
+};
 
 } // namespace board

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FoulRules.h"
+#include "GameClock.h"
 #include "GameCommand.h"
 #include "GameHistory.h"
 #include "GameState.h"
@@ -9,8 +11,6 @@
 
 #include <QObject>
 
-#include <optional>
-
 class QTimer;
 
 namespace settings {
@@ -19,10 +19,11 @@ struct BoardSettingsRecord;
 
 namespace board {
 
-/// One basketball game: the game state, the clock and its timer, the shot clock (when its settings
-/// switch it on), undo and redo. It needs no display: the board window, the live feed, the state file
-/// and any other display are views that draw it when it says it has changed; the keyboard (through
-/// the key interpreter) and a control page are inputs that give it commands.
+/// One basketball game: the game state, composed with the small models that keep its rules (the
+/// game clock, the shot clock when its settings switch it on, team fouls and timeouts), undo and
+/// redo. It needs no display: the board window, the live feed, the state file and any other display
+/// are views that draw it when it says it has changed; the keyboard (through the key interpreter)
+/// and a control page are inputs that give it commands.
 ///
 /// Every change of the game takes one path: apply() for the operator's commands, tick() for the
 /// running clock. It records the undo step (where the change is the operator's) and emits `changed`
@@ -31,33 +32,10 @@ namespace board {
 ///
 /// The key bindings are read from the settings record handed in, which must outlive the game; the
 /// record may be replaced in place (the options dialog's OK), followed by settingsApplied().
-class Game : public QObject {
+class Game : public QObject, public GameParts {
     Q_OBJECT
 
 public:
-    /// What of the game a change touched.
-    enum Part : unsigned {
-        HomeScore = 1 << 0,
-        VisitorScore = 1 << 1,
-        Period = 1 << 2,
-        Bonus = 1 << 3,
-        Possession = 1 << 4,
-        /// The time the clock shows, its setting, or its time used while it stands.
-        ClockTime = 1 << 5,
-        /// Whether the clock runs.
-        ClockRunning = 1 << 6,
-        /// The settings the board shows the game with: colours, texts, keys, the buzzer file.
-        Settings = 1 << 7,
-        /// Either team's fouls.
-        TeamFoulCounts = 1 << 8,
-        /// Either team's timeouts taken.
-        Timeouts = 1 << 9,
-        /// What the shot clock shows, its period or its time while the game clock stands, dark or lit.
-        ShotClockShown = 1 << 12,
-    };
-    Q_DECLARE_FLAGS(Parts, Part)
-    Q_FLAG(Parts)
-
     explicit Game(const settings::BoardSettingsRecord& settings, QObject* parent = nullptr);
     ~Game() override;
 
@@ -85,28 +63,26 @@ public:
     /// on starts at its full period. Nothing while it is off.
     void shotClockSettingsApplied();
 
-    // Reports from the views.
-    /// Whether a buzzer sound is ready to play; without one, the buzzer command does nothing.
-    void setBuzzerReady(bool ready);
-    /// The buzzer sound has ended (played out, stopped or failed).
-    void buzzerDone();
-
     // The game, for the views.
+    /// The game as it is now: what undo and a saved game see.
     const GameState& state() const { return m_state; }
-    /// Whether the clock runs: exactly while its timer is enabled.
-    bool clockRunning() const;
+    GameSnapshot snapshot() const { return m_state; }
+    /// Whether the clock runs (its tick source is active exactly then).
+    bool clockRunning() const { return m_clock.running(); }
+    const GameClock& clock() const { return m_clock; }
     /// What the clock shows now.
-    const ClockFace& shownClock() const { return m_shownClock; }
-    /// The game as undo and a saved game see it.
-    GameSnapshot snapshot() const;
+    const ClockFace& shownClock() const { return m_clock.face(); }
     const GameHistory& history() const { return m_history; }
     const settings::BoardSettingsRecord& settings() const { return m_settings; }
+    /// Team fouls and timeouts under the settings.
+    const FoulRules& fouls() const { return m_fouls; }
     /// Whether the shot clock is on (its settings say so).
-    bool shotClockOn() const;
+    bool shotClockOn() const { return m_shotClock.on(); }
     /// What the shot clock shows now; dark while it is off.
-    ShotClockFace shownShotClock() const;
-    const ShotClock& shotClock() const { return m_shotClock; }
-    /// The clock's 40 ms timer, for tests and benchmarks that tick it by hand.
+    ShotClockFace shownShotClock() const { return m_shotClock.shown(); }
+    const GameShotClock& shotClock() const { return m_shotClock; }
+    /// The clock's 40 ms tick source, for the window that shows it and for tests and benchmarks
+    /// that tick it by hand.
     QTimer& clockTimer() const { return *m_clockTimer; }
 
 signals:
@@ -114,7 +90,7 @@ signals:
     void changed(board::Game::Parts parts);
     /// The keyboard's entry being typed (EntryMode, EntryOp, EntryText) has changed.
     void entryChanged();
-    /// The buzzer is to sound now.
+    /// The buzzer is to sound now (the player holds back a second buzz while one sounds).
     void buzzerRequested();
     /// A key asked for what the game cannot do (a timeout for a team that has none left); the
     /// board beeps.
@@ -128,19 +104,20 @@ signals:
 private:
     /// What the views see of the game: compared before and after a change to find what changed.
     struct Seen {
-        GameSnapshot game;
+        GameState game;
         bool running = false;
         ClockFace face;
         ShotClockFace shot;
-        /// Whether the game clock has less time left than the shot clock.
-        bool gameShorter = false;
+        /// Whether the shot clock is on and has more time left than the game clock.
+        bool shotLonger = false;
     };
     enum class Undo { Record, Skip };
 
+    /// The game as its models have it now.
+    GameState composed() const;
     Seen seen() const;
     /// The one change path: runs `edit` on the game, then records the step and reports the change.
     template <typename Edit> void change(Edit&& edit, Undo undo = Undo::Record, Parts also = {});
-    static Parts partsBetween(const Seen& before, const Seen& after);
 
     /// What a key did: its command applied, its request and the entry's change reported.
     void take(const KeyInterpreter::Outcome& outcome);
@@ -162,33 +139,23 @@ private:
     void on(const command::Redo& c);
     void on(const command::NewGame& c);
 
-    /// Sounds the buzzer unless it sounds already or there is no buzzer to sound.
-    void soundBuzzer();
     void stopClock();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
     void setClock(qint16 setting);
-    void showTime(platform::Decimal seconds);
-    /// Puts a game in place; the clock's part only while the clock stands.
-    void putGame(const GameSnapshot& game);
-    /// Resets the shot clock to `period`; undoable while the game clock stands.
-    void resetShotClock(qint16 period);
-    /// Whether the shot clock is on and the game clock has less time left than it.
-    bool gameShorterThanShot() const;
+    /// Puts a game in place; the clocks' time only while the clock stands.
+    void putGame(const GameState& game);
 
     const settings::BoardSettingsRecord& m_settings;
+    /// The game as of the last change. Its clock and shot clock fields are the clocks' (composed());
+    /// everything else is kept here.
     GameState m_state;
     GameHistory m_history;
     /// The keyboard's command language and the entry being typed.
     KeyInterpreter m_keys;
-    ClockFace m_shownClock;
+    GameClock m_clock;
     QTimer* m_clockTimer = nullptr;
-    bool m_buzzerReady = false;
-    /// Runs on the game clock's runs; see ShotClock.
-    ShotClock m_shotClock;
-    /// Whether the shot clock was on when its settings were last applied.
-    bool m_shotClockWasOn = false;
+    GameShotClock m_shotClock;
+    FoulRules m_fouls;
 };
 
 } // namespace board
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(board::Game::Parts)

@@ -1,24 +1,69 @@
 #pragma once
 
-#include "GameState.h"
+#include "NumberDisplay.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/TimeSource.h"
+
+#include <QtGlobal>
 
 namespace board {
 
-/// The game clock's arithmetic. A run's time is the number of tenth-of-a-second boundaries of the
-/// local clock crossed since the start: the start's milliseconds fix where the boundaries lie, and
-/// the time passed is taken from the monotonic clock, so that a change of the system time, a
-/// daylight-saving change or midnight never moves the game clock.
-namespace GameClock {
+/// The game clock: its setting, the time used, whether it runs, and the face it shows. A run's time
+/// is the number of tenth-of-a-second boundaries of the local clock crossed since the start: the
+/// start's milliseconds fix where the boundaries lie, and the time passed is taken from the
+/// monotonic clock, so that a change of the system time, a daylight-saving change or midnight never
+/// moves the game clock. It has no timer: its owner ticks it while it runs.
+///
+/// The time left is setting - usedBefore - runElapsed. The face changes only when the clock is set,
+/// put in place or ticked: a clock that stops keeps the face of its last tick.
+class GameClock {
+public:
+    GameClock();
 
-/// Notes the start of a run: the local time of the start and the monotonic clock's reading.
-void beginRun(GameState& state, const platform::LocalTime& now, qint64 monotonicMs);
+    /// Starts a run at the local time `now` and the monotonic reading `monotonicMs`.
+    void start(const platform::LocalTime& now, qint64 monotonicMs);
+    /// Stops the clock: the run so far is used time. Nothing while it stands.
+    void stop();
+    /// Stops the clock and sets it to `setting` whole seconds, none of them used.
+    void set(qint16 setting);
+    /// Puts a setting and its time used in place, while the clock stands and they differ from its own.
+    void put(qint16 setting, platform::Decimal used);
+    /// Measures the run at `monotonicMs` and shows the time left. True when that reaches 0: the
+    /// clock then stops at 0 with its whole setting used, the period over.
+    bool tick(qint64 monotonicMs);
 
-/// The run's time at a monotonic reading, in tenths of a second.
-platform::Decimal measureRun(const GameState& state, qint64 monotonicMs);
+    bool running() const { return m_running; }
+    qint16 setting() const { return m_setting; }
+    /// Time used up by earlier runs since the clock was last set or reset.
+    platform::Decimal usedBefore() const { return m_usedBefore; }
+    /// Time run since the last start, as the last tick measured it (steps of 0.1 s).
+    platform::Decimal runElapsed() const { return m_runElapsed; }
+    /// Time used, a running clock's run so far included.
+    platform::Decimal used() const { return m_running ? m_usedBefore + m_runElapsed : m_usedBefore; }
+    /// The time left as a saved game sees it: setting - used.
+    platform::Decimal left() const { return platform::Decimal(m_setting) - used(); }
+    /// setting - usedBefore - runElapsed.
+    platform::Decimal remaining() const;
+    /// What the clock shows now.
+    const ClockFace& face() const { return m_face; }
 
-/// ClockSetting - UsedBefore - RunElapsed.
-platform::Decimal remaining(const GameState& state);
+    /// The run's time at a monotonic reading, in tenths of a second.
+    platform::Decimal measureRun(qint64 monotonicMs) const;
+    /// The same, no further than the clock goes: a late last tick may measure past its end.
+    platform::Decimal runTo(qint64 monotonicMs) const;
 
-} // namespace GameClock
+private:
+    void show(platform::Decimal seconds);
+
+    bool m_running = false;
+    qint16 m_setting = 600;
+    platform::Decimal m_usedBefore;
+    platform::Decimal m_runElapsed;
+    /// The local milliseconds of the last start and the monotonic clock's reading then: the run is
+    /// measured on the monotonic clock, so that a change of the system time does not move it.
+    qint16 m_runStartMillis = 0;
+    qint64 m_runStartMonotonicMs = 0;
+    ClockFace m_face;
+};
 
 } // namespace board

@@ -18,6 +18,8 @@ struct Typed {
     EntryOp op = EntryOp::Equals;
     EntryNumber number;
 
+    /// The count `now` worked out from the number as a score is, within 0 to `hi`.
+    qint16 applied(qint16 now, qint16 hi) const { return limitTo(DoCalc(now, op, number), 0, hi); }
     bool operator==(const Typed&) const = default;
 };
 
@@ -75,7 +77,7 @@ struct Timeout {
 };
 /// The shot clock back to its full or its short period; only while the shot clock is on.
 struct ShotClockReset {
-    enum class To { Full, Short };
+    using To = ShotClockPeriod;
     To to = To::Full;
     bool operator==(const ShotClockReset&) const = default;
 };

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "GameState.h"
-#include "ShotClock.h"
-#include "platform/core/Decimal.h"
 
 #include <QtGlobal>
 
@@ -10,35 +8,6 @@
 #include <optional>
 
 namespace board {
-
-/// What of a game the operator can take back and what a saved game brings back: the scores, the
-/// period, the two indicators, team fouls and timeouts, the clock setting and the clock's time used while it
-/// stands.
-struct GameSnapshot {
-    qint16 HomeScore = 0;
-    qint16 VisitorScore = 0;
-    qint16 PeriodNumber = 0;
-    IndicatorSides Bonus = IndicatorSides::None;
-    IndicatorSides Poss = IndicatorSides::None;
-    qint16 ClockSetting = 600;
-    /// Time used up since the clock was last set or reset; the clock shows ClockSetting - ClockUsed
-    /// while it stands.
-    platform::Decimal ClockUsed;
-    /// Team fouls and timeouts taken.
-    TeamFouls Fouls;
-    /// The shot clock; as it started (period 0) for as long as the shot clock has never been on.
-    ShotClockSnapshot ShotClock;
-
-    platform::Decimal timeLeft() const { return platform::Decimal(ClockSetting) - ClockUsed; }
-    /// Whether the two differ in the clock's setting or its time.
-    bool clockDiffers(const GameSnapshot& other) const {
-        return ClockSetting != other.ClockSetting || ClockUsed != other.ClockUsed;
-    }
-    bool operator==(const GameSnapshot&) const = default;
-};
-
-/// The snapshot of a game state. A running clock counts the time of its run so far as used.
-GameSnapshot snapshotOf(const GameState& state, bool clockRunning);
 
 /// The operator's changes, to undo and redo: each step is the game before and after one change.
 ///

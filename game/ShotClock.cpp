@@ -1,5 +1,7 @@
 #include "ShotClock.h"
 
+#include "settings/ShotClockSettings.h"
+
 #include <algorithm>
 
 namespace board {
@@ -69,6 +71,52 @@ void ShotClock::put(const ShotClockSnapshot& snapshot) {
 
 ShotClockSnapshot ShotClock::snapshot() const {
     return {m_period, m_usedBefore + m_runUsed, m_dark};
+}
+
+bool GameShotClock::on() const {
+    return m_settings.Enabled;
+}
+
+ShotClockFace GameShotClock::shown() const {
+    if (!on()) return {};
+    return shotClockFace(m_clock.timeLeft(), m_settings.TenthsBelowFive, m_clock.dark());
+}
+
+bool GameShotClock::longerThan(Decimal gameLeft) const {
+    return on() && gameLeft < m_clock.timeLeft();
+}
+
+void GameShotClock::darkWhenLonger(bool wasLonger, Decimal gameLeft) {
+    if (!wasLonger && longerThan(gameLeft)) m_clock.setDark(true);
+}
+
+qint16 GameShotClock::seconds(ShotClockPeriod period) const {
+    return period == ShotClockPeriod::Full ? m_settings.FullPeriod : m_settings.ShortPeriod;
+}
+
+void GameShotClock::reset(ShotClockPeriod period, bool running, Decimal runElapsed) {
+    m_clock.reset(seconds(period), running, runElapsed);
+}
+
+bool GameShotClock::follow(Decimal runElapsed) {
+    return on() && m_clock.follow(runElapsed);
+}
+
+void GameShotClock::put(const ShotClockSnapshot& snapshot, bool clockRunning) {
+    if (snapshot.Period == 0) return;
+    if (!clockRunning && snapshot.timeDiffers(m_clock.snapshot())) m_clock.put(snapshot);
+    m_clock.setDark(snapshot.Dark);
+}
+
+void GameShotClock::newGame() {
+    if (on()) m_clock.reset(m_settings.FullPeriod, false, Decimal(0));
+}
+
+bool GameShotClock::switchedOn() {
+    const bool now = on();
+    const bool switched = now && !m_wasOn;
+    m_wasOn = now;
+    return switched;
 }
 
 } // namespace board

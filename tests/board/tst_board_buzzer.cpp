@@ -75,9 +75,9 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
-    QVERIFY(m_board->state().Buzzing);
+    QVERIFY(m_board->buzzer().playing());
     m_board->Form_KeyPress('b'); // while it sounds: neither restarted nor repeated
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->buzzer().playing(), BuzzerEndTimeout);
     recordFor(500);
     const SinkRecorder::Level first = m_recorder->level(start);
     QVERIFY2(first.rms > 0.1, qPrintable(QString::number(first.rms)));
@@ -87,8 +87,8 @@ void TestBoardBuzzer::buzzerKeySoundsOnceAndAgainAfterTheEnd() {
 
     const qint64 again = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
-    QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
+    QVERIFY(m_board->buzzer().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->buzzer().playing(), BuzzerEndTimeout);
     recordFor(500);
     const SinkRecorder::Level second = m_recorder->level(again);
     QVERIFY(second.rms > 0.1);
@@ -102,8 +102,8 @@ void TestBoardBuzzer::clockRunningOutSounds() {
     for (char c : QByteArray("t.01\rs"))
         m_board->Form_KeyPress(c);
     QTRY_VERIFY_WITH_TIMEOUT(!m_board->clockRunning(), 10000);
-    QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
+    QVERIFY(m_board->buzzer().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->buzzer().playing(), BuzzerEndTimeout);
     recordFor(300);
     const SinkRecorder::Level level = m_recorder->level(start);
     QVERIFY2(level.rms > 0.1, qPrintable(QString::number(level.rms)));
@@ -118,11 +118,11 @@ void TestBoardBuzzer::reopeningWhilePlayingFreesTheBuzzer() {
     // The options dialog (here one that changes nothing) closes and reopens the file while it plays.
     connect(m_board.get(), &frmTallyrun::optionsWanted, this, [] {});
     m_board->Form_KeyPress('o');
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->buzzer().playing(), BuzzerEndTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_board->mmcBuzzer->isLoaded(), 10000);
     m_board->Form_KeyPress('b');
-    QVERIFY(m_board->state().Buzzing);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_board->state().Buzzing, BuzzerEndTimeout);
+    QVERIFY(m_board->buzzer().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_board->buzzer().playing(), BuzzerEndTimeout);
 }
 
 void TestBoardBuzzer::missingFileIsSilent() {
@@ -131,7 +131,7 @@ void TestBoardBuzzer::missingFileIsSilent() {
     QVERIFY(m_board->mmcBuzzer->FileName().isEmpty());
     const qint64 start = m_recorder->recordedMs();
     m_board->Form_KeyPress('b');
-    QVERIFY(!m_board->state().Buzzing);
+    QVERIFY(!m_board->buzzer().playing());
     recordFor(1000);
     QCOMPARE(m_recorder->level(start).loudMs, 0);
     // The board goes on as usual.
@@ -163,7 +163,7 @@ void TestBoardBuzzer::shotClockRunningOutSoundsItsOwnBuzzer() {
     QVERIFY2(level.loudMs > 700 && level.loudMs < 1300, qPrintable(QString::number(level.loudMs)));
     QCOMPARE(requested.size(), 1);
     QVERIFY(m_board->clockRunning());
-    QVERIFY(!m_board->state().Buzzing);
+    QVERIFY(!m_board->buzzer().playing());
 }
 
 QTEST_MAIN(TestBoardBuzzer)

@@ -373,9 +373,9 @@ void TestBoard::realShortRun() {
     showBoard();
     type(QStringLiteral("s"));
     // Wait on the board's own measurement, not a fixed time.
-    QTRY_VERIFY_WITH_TIMEOUT(m_board->state().RunElapsed >= Decimal(2), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_board->game().clock().runElapsed() >= Decimal(2), 10000);
     type(QStringLiteral("s"));
-    const Decimal used = m_board->state().UsedBefore;
+    const Decimal used = m_board->game().clock().usedBefore();
     QVERIFY(used >= Decimal(2));
     QVERIFY(used < Decimal(3));
     QCOMPARE(captionsText(*m_board).section(u' ', 0, 0), QStringLiteral("9:58"));

@@ -1,7 +1,6 @@
-// The board's plain logic: number display, entry reading, DoCalc, clock setting and clock arithmetic.
+// The board's plain logic: number display, entry reading, DoCalc, clock setting and undo.
 
 #include "game/Entry.h"
-#include "game/GameClock.h"
 #include "game/GameHistory.h"
 #include "game/NumberDisplay.h"
 
@@ -69,15 +68,6 @@ TEST(ClockFace, CountingDownInTenthsTurnsToTheNextSecondAtTheRoundingPoint) {
     for (int tenths = 6000; tenths >= 5995; --tenths)
         EXPECT_EQ(board::clockFace(Decimal::fromTenths(tenths)).time[0], 1) << tenths;
     EXPECT_EQ(board::clockFace(Decimal::fromTenths(5994)).time[0], DarkCell);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TEST(RSize, KeepsTheFourToThreeDesignInsideTheWindow) {
-    EXPECT_DOUBLE_EQ(board::RSize(48, 9600, 7200), 48.0);
-    EXPECT_DOUBLE_EQ(board::RSize(48, 19200, 7200), 48.0); // twice as wide: the height limits
-    EXPECT_DOUBLE_EQ(board::RSize(48, 19200, 14400), 96.0);
-    EXPECT_DOUBLE_EQ(board::RSize(48, 9600, 14400), 48.0); // taller: the width limits
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,42 +176,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockSetting,
                                          SetRow{".0999999999999999999", 10}, SetRow{"9.99999999999999", 639},
                                          SetRow{".999999999999999", 99},
                                          SetRow{"99.5899999999999999", 5999}));
-
-// ---------------------------------------------------------------------------------------------
-
-struct RunRow {
-    const char* name;
-    int startMillis;
-    qint64 passedMs;
-    int tenths;
-};
-
-class RunMeasure : public testing::TestWithParam<RunRow> {};
-
-TEST_P(RunMeasure, CountsTenthBoundariesCrossed) {
-    board::GameState state;
-    platform::LocalTime start{2026, 12, 16, 23, 59, 59, GetParam().startMillis};
-    board::GameClock::beginRun(state, start, 1'000'000);
-    EXPECT_EQ(board::GameClock::measureRun(state, 1'000'000 + GetParam().passedMs),
-              Decimal::fromTenths(GetParam().tenths))
-        << GetParam().name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RunMeasure,
-                         testing::Values(RunRow{"nothing passed", 0, 0, 0}, RunRow{"first 40 ms", 0, 40, 0},
-                                         RunRow{"one boundary", 50, 60, 1}, RunRow{"just short", 50, 49, 0},
-                                         RunRow{"5.3 s", 0, 5300, 53}, RunRow{"4.7 s", 380, 4700, 47},
-                                         RunRow{"across the second", 950, 100, 1},
-                                         RunRow{"across midnight, a minute", 999, 60'000, 600},
-                                         RunRow{"clock going backwards", 0, -5000, 0}));
-
-TEST(GameClock, RemainingIsSettingLessUsedAndRun) {
-    board::GameState state;
-    state.ClockSetting = 600;
-    state.UsedBefore = dec("5.3");
-    state.RunElapsed = dec("4.7");
-    EXPECT_EQ(board::GameClock::remaining(state), Decimal(590));
-}
 
 } // namespace
 
@@ -342,12 +296,71 @@ TEST(GameHistory, AClockStepWaitsWhileTheClockRuns) {
     EXPECT_EQ(history.redo(now, false)->ClockSetting, 720);
 }
 
-TEST(GameHistory, SnapshotCountsARunningClocksRunAsUsed) {
-    board::GameState state;
-    state.ClockSetting = 600;
-    state.UsedBefore = Decimal(10);
-    state.RunElapsed = Decimal::fromTenths(53);
-    EXPECT_EQ(board::snapshotOf(state, true).timeLeft(), Decimal::fromTenths(5847));
-    // A stopped clock has banked its run already; RunElapsed is that run's last measurement.
-    EXPECT_EQ(board::snapshotOf(state, false).timeLeft(), Decimal(590));
+// ---------------------------------------------------------------------------------------------
+// The game's pieces: the one list of its fields
+
+namespace {
+
+// A game in which every field differs from a fresh game's.
+board::GameState everyFieldSet() {
+    board::GameState g;
+    g.HomeScore = 12;
+    g.VisitorScore = 9;
+    g.PeriodNumber = 2;
+    g.Bonus = board::IndicatorSides::Both;
+    g.Poss = board::IndicatorSides::Visitor;
+    g.ClockSetting = 720;
+    g.ClockUsed = Decimal(30);
+    g.Fouls = {3, 4, 1, 2};
+    g.ShotClock = {24, Decimal(5), true};
+    return g;
+}
+
+} // namespace
+
+TEST(GamePieces, UndoCarriesEveryField) {
+    const board::GameState fresh;
+    const board::GameState set = everyFieldSet();
+    EXPECT_EQ(board::carried(fresh, fresh, set), set);
+    EXPECT_EQ(board::carried(set, set, fresh), fresh);
+}
+
+TEST(GamePieces, EveryFieldShowsInItsPart) {
+    using P = board::GameParts;
+    const board::GameState fresh;
+    const board::GameState set = everyFieldSet();
+    const P::Parts all = P::HomeScore | P::VisitorScore | P::Period | P::Bonus | P::Possession |
+                         P::ClockTime | P::TeamFoulCounts | P::Timeouts | P::ShotClockShown;
+    EXPECT_EQ(board::partsBetween(fresh, set, true), all);
+    EXPECT_EQ(board::partsBetween(set, set, true), P::Parts());
+}
+
+TEST(GamePieces, ARunningClocksTimeShowsOnlyThroughItsFace) {
+    using P = board::GameParts;
+    board::GameState a;
+    board::GameState b = a;
+    b.ClockUsed = Decimal(1);
+    b.ShotClock.Used = Decimal(1);
+    EXPECT_EQ(board::partsBetween(a, b, false), P::Parts());
+    EXPECT_EQ(board::partsBetween(a, b, true), P::ClockTime | P::ShotClockShown);
+    EXPECT_TRUE(board::timeDiffers(a, b));
+    b.ClockUsed = a.ClockUsed;
+    b.ShotClock.Used = a.ShotClock.Used;
+    b.ClockSetting = 30;
+    EXPECT_EQ(board::partsBetween(a, b, false), P::Parts(P::ClockTime));
+    b = a;
+    b.ShotClock.Dark = true;
+    b.HomeScore = 2;
+    EXPECT_FALSE(board::timeDiffers(a, b));
+}
+
+TEST(GamePieces, UndoTakesTheClocksSettingAndTimeTogether) {
+    board::GameState from;
+    board::GameState to = from;
+    to.ClockUsed = Decimal(5);
+    board::GameState now;
+    now.ClockSetting = 300;
+    const board::GameState back = board::carried(now, from, to);
+    EXPECT_EQ(back.ClockSetting, 600);
+    EXPECT_EQ(back.ClockUsed, Decimal(5));
 }

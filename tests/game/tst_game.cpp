@@ -156,7 +156,6 @@ void TestGame::init() {
     m_time = platform::ManualTimeSource();
     platform::setTimeSource(&m_time);
     m_game = std::make_unique<Game>(m_settings);
-    m_game->setBuzzerReady(true);
 }
 
 void TestGame::cleanup() {
@@ -380,17 +379,10 @@ void TestGame::requestsGoToWhoeverShowsThem() {
     play(QStringLiteral("o{ESC}bb"));
     QCOMPARE(options.count(), 1);
     QCOMPARE(start.count(), 1);
-    // One buzz until the player reports its end; none without a buzzer to sound.
-    QCOMPARE(buzzer.count(), 1);
-    m_game->buzzerDone();
-    play(QStringLiteral("b"));
-    QCOMPARE(buzzer.count(), 2);
-    m_game->buzzerDone();
-    m_game->setBuzzerReady(false);
-    play(QStringLiteral("b"));
+    // Each buzzer key asks for it: holding back a second buzz while one sounds, and silence without
+    // a sound, are the player's (tst_board_buzzer).
     QCOMPARE(buzzer.count(), 2);
     // The clock running out sounds it.
-    m_game->setBuzzerReady(true);
     play(QStringLiteral("t.01{ENTER}s@20"));
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(buzzer.count(), 3);
@@ -627,7 +619,7 @@ void TestGame::undoLeavesARunningClockAlone() {
     play(QStringLiteral("h=3{ENTER}{UNDO}{UNDO}"));
     QVERIFY(m_game->clockRunning());
     QCOMPARE(shown(*m_game), QStringLiteral("11:55 H0 V0 P0 B-- N--"));
-    QCOMPARE(m_game->state().RunElapsed, Decimal::fromTenths(53));
+    QCOMPARE(m_game->clock().runElapsed(), Decimal::fromTenths(53));
     m_time.advance(1000);
     m_game->tick();
     QCOMPARE(shown(*m_game), QStringLiteral("11:54 H0 V0 P0 B-- N--"));
@@ -677,13 +669,13 @@ void TestGame::clockStartStopBanksTheRun() {
     play(QStringLiteral("s"));
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(shown(*m_game), QStringLiteral("9:55 H0 V0 P0 B-- N--"));
-    QCOMPARE(m_game->state().UsedBefore, Decimal::fromTenths(53));
+    QCOMPARE(m_game->clock().usedBefore(), Decimal::fromTenths(53));
     play(QStringLiteral("s"));
     m_time.advance(4700);
     m_game->tick();
     play(QStringLiteral("s"));
     QCOMPARE(shown(*m_game), QStringLiteral("9:50 H0 V0 P0 B-- N--"));
-    QCOMPARE(m_game->state().UsedBefore, Decimal(10));
+    QCOMPARE(m_game->clock().usedBefore(), Decimal(10));
 }
 
 void TestGame::clockStopWithinFirstTickUsesNothing() {
@@ -695,7 +687,7 @@ void TestGame::clockStopWithinFirstTickUsesNothing() {
     play(QStringLiteral("s"));
     m_time.advance(30);
     play(QStringLiteral("s"));
-    QCOMPARE(m_game->state().UsedBefore, Decimal(2));
+    QCOMPARE(m_game->clock().usedBefore(), Decimal(2));
     QCOMPARE(shown(*m_game), QStringLiteral("9:58 H0 V0 P0 B-- N--"));
 }
 
@@ -726,7 +718,7 @@ void TestGame::clockRunsOut() {
     m_game->tick();
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("0.0"));
-    QCOMPARE(m_game->state().UsedBefore, Decimal(5));
+    QCOMPARE(m_game->clock().usedBefore(), Decimal(5));
     // Started again, the first tick finds no time left and stops at once.
     play(QStringLiteral("s"));
     QVERIFY(m_game->clockRunning());
@@ -744,16 +736,16 @@ void TestGame::clockIgnoresSystemTimeJumpsAndMidnight() {
     play(QStringLiteral("s"));
     m_time.advance(3000); // across midnight into the new year
     m_game->tick();
-    QCOMPARE(m_game->state().RunElapsed, Decimal(3));
+    QCOMPARE(m_game->clock().runElapsed(), Decimal(3));
     // The system time jumps an hour forward, then two hours back: the game clock counts on.
     m_time.local.hour = 1;
     m_time.advance(1000);
     m_game->tick();
-    QCOMPARE(m_game->state().RunElapsed, Decimal(4));
+    QCOMPARE(m_game->clock().runElapsed(), Decimal(4));
     m_time.local = {2026, 12, 31, 22, 0, 0, 0};
     m_time.advance(1000);
     m_game->tick();
-    QCOMPARE(m_game->state().RunElapsed, Decimal(5));
+    QCOMPARE(m_game->clock().runElapsed(), Decimal(5));
     QVERIFY(m_game->clockRunning());
     QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("9:55"));
 }
@@ -773,7 +765,7 @@ void TestGame::setAndResetWhileRunning() {
     play(QStringLiteral("r"));
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(shown(*m_game).section(u' ', 0, 0), QStringLiteral("20:30"));
-    QCOMPARE(m_game->state().UsedBefore, Decimal(0));
+    QCOMPARE(m_game->clock().usedBefore(), Decimal(0));
 }
 
 void TestGame::keysFasterThanTicksAreAllTaken() {

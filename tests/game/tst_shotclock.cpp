@@ -33,6 +33,9 @@ private slots:
     void offChangesNothing();
     void switchedOnStartsAtTheFullPeriod();
     void savedGameKeepsIt();
+    void aloneSwitchedOnAndOff();
+    void alonePutsASnapshotAsItsRulesSay();
+    void aloneGoesDarkWhenTheGameClockGetsShorter();
 
 private:
     void makeGame(bool tenths = true);
@@ -63,7 +66,6 @@ void TestShotClock::makeGame(bool tenths) {
     m_settings.ShotClock.Enabled = true;
     m_settings.ShotClock.TenthsBelowFive = tenths;
     m_game = std::make_unique<Game>(m_settings);
-    m_game->setBuzzerReady(true);
     m_game->shotClockSettingsApplied();
 }
 
@@ -385,6 +387,56 @@ void TestShotClock::savedGameKeepsIt() {
     QCOMPARE(m_game->shotClock().timeLeft(), *Decimal::parse("11.7"));
     play(QStringLiteral("l"));
     QCOMPARE(shown(), QStringLiteral("12"));
+}
+
+void TestShotClock::aloneSwitchedOnAndOff() {
+    settings::ShotClockSettings s;
+    board::GameShotClock shot(s);
+    QVERIFY(!shot.on());
+    QVERIFY(!shot.switchedOn());
+    shot.newGame();
+    QCOMPARE(shot.snapshot(), board::ShotClockSnapshot{});
+    QCOMPARE(board::shotClockText(shot.shown()), QString());
+    QVERIFY(!shot.follow(Decimal(30)));
+    s.Enabled = true;
+    QVERIFY(shot.switchedOn());
+    QVERIFY(!shot.switchedOn()); // once
+    shot.newGame();
+    QCOMPARE(board::shotClockText(shot.shown()), QStringLiteral("24"));
+    QCOMPARE(shot.seconds(board::ShotClockPeriod::Short), qint16(14));
+    shot.reset(board::ShotClockPeriod::Short, false, Decimal(0));
+    QCOMPARE(board::shotClockText(shot.shown()), QStringLiteral("14"));
+}
+
+void TestShotClock::alonePutsASnapshotAsItsRulesSay() {
+    settings::ShotClockSettings s;
+    s.Enabled = true;
+    board::GameShotClock shot(s);
+    shot.newGame();
+    // Never on when the snapshot was taken: left alone.
+    shot.put(board::ShotClockSnapshot{}, false);
+    QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{24, Decimal(0), false}));
+    // While the game clock runs only the dark flag.
+    shot.put({14, Decimal(3), true}, true);
+    QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{24, Decimal(0), true}));
+    shot.put({14, Decimal(3), false}, false);
+    QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{14, Decimal(3), false}));
+}
+
+void TestShotClock::aloneGoesDarkWhenTheGameClockGetsShorter() {
+    settings::ShotClockSettings s;
+    s.Enabled = true;
+    board::GameShotClock shot(s);
+    shot.newGame();
+    QVERIFY(!shot.longerThan(Decimal(30)));
+    QVERIFY(shot.longerThan(Decimal(20)));
+    shot.darkWhenLonger(false, Decimal(30));
+    QVERIFY(!shot.dark());
+    // Lit again by the operator while already longer: it stays lit.
+    shot.darkWhenLonger(true, Decimal(20));
+    QVERIFY(!shot.dark());
+    shot.darkWhenLonger(false, Decimal(20));
+    QVERIFY(shot.dark());
 }
 
 QTEST_GUILESS_MAIN(TestShotClock)

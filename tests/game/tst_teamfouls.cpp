@@ -15,6 +15,7 @@ using board::IndicatorSides;
 using board::TeamSide;
 
 Q_DECLARE_METATYPE(board::IndicatorSides)
+Q_DECLARE_METATYPE(board::TeamFouls)
 
 namespace {
 
@@ -55,6 +56,8 @@ class TestTeamFouls : public QObject {
     Q_OBJECT
 
 private slots:
+    void rulesAloneOnAGame_data();
+    void rulesAloneOnAGame();
     void keySequencesLeaveCountsAndBonus_data();
     void keySequencesLeaveCountsAndBonus();
     void eachCountIsOneChangeAndOneStep_data();
@@ -185,9 +188,8 @@ void TestTeamFouls::keySequencesLeaveCountsAndBonus() {
     QCOMPARE(game.state().Fouls.HomeFouls, homeFouls);
     QCOMPARE(game.state().Fouls.VisitorFouls, visitorFouls);
     QCOMPARE(game.state().Bonus, bonus);
-    QCOMPARE(board::foulRules::timeoutsLeft(game.state().Fouls, TeamSide::Home, s.Fouls), homeTimeoutsLeft);
-    QCOMPARE(board::foulRules::timeoutsLeft(game.state().Fouls, TeamSide::Visitor, s.Fouls),
-             visitorTimeoutsLeft);
+    QCOMPARE(game.fouls().timeoutsLeft(game.state().Fouls, TeamSide::Home), homeTimeoutsLeft);
+    QCOMPARE(game.fouls().timeoutsLeft(game.state().Fouls, TeamSide::Visitor), visitorTimeoutsLeft);
     QCOMPARE(refused.count(), refusals);
 }
 
@@ -243,7 +245,65 @@ void TestTeamFouls::periodSegments() {
     QFETCH(int, period);
     QFETCH(bool, byHalf);
     QFETCH(int, segment);
-    QCOMPARE(board::foulRules::periodSegment(qint16(period), byHalf), segment);
+    QCOMPARE(board::FoulRules::periodSegment(qint16(period), byHalf), segment);
+}
+
+void TestTeamFouls::rulesAloneOnAGame_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<board::TeamFouls>("before");
+    QTest::addColumn<IndicatorSides>("bonusBefore");
+    QTest::addColumn<QString>("command"); // "foul", "foul=N", "timeout", "timeout=N", for home
+    QTest::addColumn<board::TeamFouls>("after");
+    QTest::addColumn<IndicatorSides>("bonusAfter");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the foul reaching the limit lights the other side's bonus")
+        << "fouls" << board::TeamFouls{4, 0, 0, 0} << IndicatorSides::None << "foul"
+        << board::TeamFouls{5, 0, 0, 0} << IndicatorSides::Visitor << true;
+    QTest::newRow("a foul past the limit leaves the operator's lights")
+        << "fouls" << board::TeamFouls{5, 0, 0, 0} << IndicatorSides::Home << "foul"
+        << board::TeamFouls{6, 0, 0, 0} << IndicatorSides::Home << true;
+    QTest::newRow("a correction below the limit puts the other side's light out")
+        << "fouls" << board::TeamFouls{6, 0, 0, 0} << IndicatorSides::Both << "foul=2"
+        << board::TeamFouls{2, 0, 0, 0} << IndicatorSides::Home << true;
+    QTest::newRow("fouls not counted: nothing")
+        << "timeouts" << board::TeamFouls{} << IndicatorSides::None << "foul" << board::TeamFouls{}
+        << IndicatorSides::None << true;
+    QTest::newRow("the last timeout taken")
+        << "timeouts count=1" << board::TeamFouls{} << IndicatorSides::None << "timeout"
+        << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << true;
+    QTest::newRow("none left: refused")
+        << "timeouts count=1" << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << "timeout"
+        << board::TeamFouls{0, 0, 1, 0} << IndicatorSides::None << false;
+    QTest::newRow("timeouts left corrected")
+        << "timeouts" << board::TeamFouls{0, 0, 4, 0} << IndicatorSides::None << "timeout=2"
+        << board::TeamFouls{0, 0, 3, 0} << IndicatorSides::None << true;
+    QTest::newRow("timeouts not counted: never refused")
+        << "fouls" << board::TeamFouls{0, 0, 9, 0} << IndicatorSides::None << "timeout"
+        << board::TeamFouls{0, 0, 9, 0} << IndicatorSides::None << true;
+}
+
+void TestTeamFouls::rulesAloneOnAGame() {
+    QFETCH(QString, settings);
+    QFETCH(board::TeamFouls, before);
+    QFETCH(IndicatorSides, bonusBefore);
+    QFETCH(QString, command);
+    const settings::BoardSettingsRecord s = settingsFrom(settings);
+    const board::FoulRules rules(s.Fouls);
+    board::GameState game;
+    game.Fouls = before;
+    game.Bonus = bonusBefore;
+    const QString number = command.section(u'=', 1);
+    std::optional<board::command::Typed> correction;
+    if (!number.isEmpty())
+        correction = board::command::Typed{board::EntryOp::Equals, board::EntryNumber::read(number)};
+    bool taken = true;
+    if (command.startsWith(u"foul"))
+        rules.foul(game, {TeamSide::Home, correction});
+    else
+        taken = rules.timeout(game, {TeamSide::Home, correction});
+    QTEST(game.Fouls, "after");
+    QTEST(game.Bonus, "bonusAfter");
+    QTEST(taken, "taken");
 }
 
 QTEST_GUILESS_MAIN(TestTeamFouls)

@@ -1,0 +1,118 @@
+// The game clock alone: its runs measured on the monotonic clock, the time used and left, setting,
+// putting in place, and the end of the period at 0.
+
+#include "game/GameClock.h"
+
+#include <gtest/gtest.h>
+
+using board::GameClock;
+using platform::Decimal;
+
+namespace {
+
+constexpr qint64 T0 = 1'000'000;
+
+platform::LocalTime at(int millisecond) {
+    return {2026, 12, 16, 23, 59, 59, millisecond};
+}
+
+QString text(const board::ClockFace& face) {
+    QString t;
+    for (const qint16 c : face.time)
+        t += c < 0 ? QChar(u'_') : QChar(u'0' + c);
+    return t + (face.colon ? u':' : u'.');
+}
+
+struct RunRow {
+    const char* name;
+    int startMillis;
+    qint64 passedMs;
+    int tenths;
+};
+
+class RunMeasure : public testing::TestWithParam<RunRow> {};
+
+TEST_P(RunMeasure, CountsTenthBoundariesCrossed) {
+    GameClock clock;
+    clock.start(at(GetParam().startMillis), T0);
+    EXPECT_EQ(clock.measureRun(T0 + GetParam().passedMs), Decimal::fromTenths(GetParam().tenths))
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunMeasure,
+                         testing::Values(RunRow{"nothing passed", 0, 0, 0}, RunRow{"first 40 ms", 0, 40, 0},
+                                         RunRow{"one boundary", 50, 60, 1}, RunRow{"just short", 50, 49, 0},
+                                         RunRow{"5.3 s", 0, 5300, 53}, RunRow{"4.7 s", 380, 4700, 47},
+                                         RunRow{"across the second", 950, 100, 1},
+                                         RunRow{"across midnight, a minute", 999, 60'000, 600},
+                                         RunRow{"clock going backwards", 0, -5000, 0}));
+
+TEST(GameClock, RemainingIsSettingLessUsedAndRun) {
+    GameClock clock;
+    clock.start(at(0), T0);
+    clock.tick(T0 + 5300);
+    clock.stop();
+    EXPECT_EQ(clock.usedBefore(), Decimal::fromTenths(53));
+    clock.start(at(0), T0 + 10'000);
+    clock.tick(T0 + 14'700);
+    EXPECT_EQ(clock.runElapsed(), Decimal::fromTenths(47));
+    EXPECT_EQ(clock.remaining(), Decimal(590));
+}
+
+TEST(GameClock, UsedCountsARunningClocksRunSoFar) {
+    GameClock clock;
+    clock.start(at(0), T0);
+    clock.tick(T0 + 10'000);
+    clock.stop();
+    clock.start(at(0), T0 + 20'000);
+    clock.tick(T0 + 25'300);
+    EXPECT_EQ(Decimal(clock.setting()) - clock.used(), Decimal::fromTenths(5847));
+    // A stopped clock has banked its run: the same time left, and a tick of a standing clock's
+    // timer adds none.
+    clock.stop();
+    EXPECT_EQ(Decimal(clock.setting()) - clock.used(), Decimal::fromTenths(5847));
+    clock.tick(T0 + 27'000);
+    EXPECT_EQ(clock.used(), Decimal::fromTenths(153));
+}
+
+TEST(GameClock, ShowsTheTimeWhenSetTickedOrPutAndKeepsItWhenStopped) {
+    GameClock clock;
+    EXPECT_EQ(text(clock.face()), QStringLiteral("1000:"));
+    clock.set(75);
+    EXPECT_EQ(text(clock.face()), QStringLiteral("_115:"));
+    clock.start(at(0), T0);
+    clock.tick(T0 + 16'000);
+    EXPECT_EQ(text(clock.face()), QStringLiteral("590_."));
+    clock.stop();
+    EXPECT_EQ(text(clock.face()), QStringLiteral("590_."));
+    EXPECT_FALSE(clock.running());
+    clock.put(600, Decimal(30));
+    EXPECT_EQ(text(clock.face()), QStringLiteral("_930:"));
+    EXPECT_EQ(clock.used(), Decimal(30));
+}
+
+TEST(GameClock, PutLeavesARunningClockAlone) {
+    GameClock clock;
+    clock.start(at(0), T0);
+    clock.tick(T0 + 1000);
+    clock.put(720, Decimal(0));
+    EXPECT_EQ(clock.setting(), 600);
+    EXPECT_TRUE(clock.running());
+}
+
+TEST(GameClock, EndsThePeriodAtZeroWithItsWholeSettingUsed) {
+    GameClock clock;
+    clock.set(2);
+    clock.start(at(0), T0);
+    EXPECT_FALSE(clock.tick(T0 + 1900));
+    EXPECT_TRUE(clock.running());
+    // A late last tick may measure past the end: the clock stops at 0 all the same.
+    EXPECT_EQ(clock.runTo(T0 + 2600), Decimal(2));
+    EXPECT_TRUE(clock.tick(T0 + 2600));
+    EXPECT_FALSE(clock.running());
+    EXPECT_EQ(clock.remaining(), Decimal(0));
+    EXPECT_EQ(clock.usedBefore(), Decimal(2));
+    EXPECT_EQ(text(clock.face()), QStringLiteral("_00_."));
+}
+
+} // namespace
