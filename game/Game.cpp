@@ -40,7 +40,11 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     if (!before.gameShorter && gameShorterThanShot()) m_shotClock.setDark(true);
     const Seen after = seen();
     if (undo == Undo::Record) m_history.record(before.game, after.game);
-    if (const Parts parts = partsBetween(before, after) | also) emit changed(parts);
+    const Parts parts = partsBetween(before, after) | also;
+    if (m_applying)
+        m_log.note(*m_applying, before.game, after.game, after.running, parts.toInt() != 0,
+                   undo == Undo::Record && before.game != after.game);
+    if (parts) emit changed(parts);
 }
 
 Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
@@ -71,7 +75,9 @@ Game::Parts Game::partsBetween(const Seen& before, const Seen& after) {
 // Commands
 
 void Game::apply(const GameCommand& command) {
+    m_applying = &command;
     std::visit([this](const auto& c) { on(c); }, command);
+    m_applying = nullptr;
 }
 
 void Game::keyPress(qint16 keyAscii) {
@@ -188,6 +194,7 @@ void Game::restoreGame(const GameSnapshot& game) {
         },
         Undo::Skip);
     m_history.clear();
+    m_log.clearSteps();
 }
 
 void Game::settingsApplied() {
@@ -295,7 +302,10 @@ void Game::tick() {
         },
         Undo::Skip);
     if (shotClockOver) emit shotClockBuzzerRequested();
-    if (periodOver) soundBuzzer();
+    if (periodOver) {
+        m_log.notePeriodEnd(snapshot());
+        soundBuzzer();
+    }
 }
 
 void Game::setClock(qint16 setting) {

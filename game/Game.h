@@ -2,6 +2,7 @@
 
 #include "GameCommand.h"
 #include "GameHistory.h"
+#include "GameLog.h"
 #include "GameState.h"
 #include "KeyInterpreter.h"
 #include "NumberDisplay.h"
@@ -100,6 +101,9 @@ public:
     /// The game as undo and a saved game see it.
     GameSnapshot snapshot() const;
     const GameHistory& history() const { return m_history; }
+    /// Every change the operator's commands made, for the log's views; a kept log is put back here.
+    GameLog& log() { return m_log; }
+    const GameLog& log() const { return m_log; }
     const settings::BoardSettingsRecord& settings() const { return m_settings; }
     /// Whether the shot clock is on (its settings say so).
     bool shotClockOn() const;
@@ -124,6 +128,8 @@ signals:
     /// The operator asks for the options dialog ("o") or the start screen (Esc).
     void optionsRequested();
     void startScreenRequested();
+    /// The operator asks for the game's report.
+    void reportRequested();
 
 private:
     /// What the views see of the game: compared before and after a change to find what changed.
@@ -161,6 +167,7 @@ private:
     void on(const command::Undo& c);
     void on(const command::Redo& c);
     void on(const command::NewGame& c);
+    void on(const command::WriteReport&) { emit reportRequested(); }
 
     /// Sounds the buzzer unless it sounds already or there is no buzzer to sound.
     void soundBuzzer();
@@ -178,6 +185,9 @@ private:
     const settings::BoardSettingsRecord& m_settings;
     GameState m_state;
     GameHistory m_history;
+    GameLog m_log;
+    /// The command being applied, while it is.
+    const GameCommand* m_applying = nullptr;
     /// The keyboard's command language and the entry being typed.
     KeyInterpreter m_keys;
     ClockFace m_shownClock;

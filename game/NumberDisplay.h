@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -28,6 +29,10 @@ struct ClockFace {
 /// fewer than ten minutes. At 59.9 s or less: seconds and exact tenths, a dark first cell below
 /// ten seconds and a dark last cell.
 ClockFace clockFace(platform::Decimal seconds);
+
+/// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
+/// seconds or the point before the tenths ("10:00", "9:58", "45.3", "5.0").
+QString clockText(const ClockFace& face);
 
 /// A font size chosen for the board's design size (outer 9600 x 7200 twips) scaled to a window of
 /// the given outer size, keeping the 4:3 design inside the window.
