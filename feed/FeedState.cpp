@@ -40,7 +40,7 @@ FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
 }
 
 QString clockText(const board::ClockFace& face) {
-    return board::clockText(face);
+    return board::clockFaceText(face);
 }
 
 QString entryText(const board::KeyEntry& state) {

@@ -144,11 +144,11 @@ std::optional<LogEvent> eventOfName(QStringView name) {
     return std::nullopt;
 }
 
-QString sideName(IndicatorSides side) {
+QString logSideName(IndicatorSides side) {
     return QString::fromLatin1(SideNames[std::size_t(side)]);
 }
 
-std::optional<IndicatorSides> sideOfName(QStringView name) {
+std::optional<IndicatorSides> logSideOfName(QStringView name) {
     for (std::size_t i = 0; i < SideNames.size(); ++i)
         if (name == QLatin1StringView(SideNames[i])) return IndicatorSides(i);
     return std::nullopt;

@@ -106,7 +106,7 @@ QString eventName(LogEvent event);
 /// The event of a name; nullopt for none.
 std::optional<LogEvent> eventOfName(QStringView name);
 /// "home", "visitor", "both" or "none".
-QString sideName(IndicatorSides side);
-std::optional<IndicatorSides> sideOfName(QStringView name);
+QString logSideName(IndicatorSides side);
+std::optional<IndicatorSides> logSideOfName(QStringView name);
 
 } // namespace board

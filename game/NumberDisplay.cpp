@@ -40,7 +40,7 @@ ClockFace clockFace(platform::Decimal seconds) {
     return face;
 }
 
-QString clockText(const ClockFace& face) {
+QString clockFaceText(const ClockFace& face) {
     QString text;
     for (int i = 0; i < int(face.time.size()); ++i) {
         // The colon or the decimal point sits between the second and the third cell.

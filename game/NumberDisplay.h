@@ -32,7 +32,7 @@ ClockFace clockFace(platform::Decimal seconds);
 
 /// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
 /// seconds or the point before the tenths ("10:00", "9:58", "45.3", "5.0").
-QString clockText(const ClockFace& face);
+QString clockFaceText(const ClockFace& face);
 
 /// A font size chosen for the board's design size (outer 9600 x 7200 twips) scaled to a window of
 /// the given outer size, keeping the 4:3 design inside the window.

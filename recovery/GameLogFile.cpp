@@ -70,7 +70,7 @@ std::optional<LogEntry> entryOf(const QList<QByteArray>& f) {
         if (!part) return std::nullopt;
     e.when = {*when[0], *when[1], *when[2], *when[3], *when[4], *when[5], *when[6]};
     const auto event = board::eventOfName(QString::fromLatin1(f[4]));
-    const auto side = board::sideOfName(QString::fromLatin1(f[5]));
+    const auto side = board::logSideOfName(QString::fromLatin1(f[5]));
     const auto num = number(f[1], 1, 1'000'000);
     const auto value = number(f[6], -10'000, 10'000);
     const auto period = number(f[7], 0, 9);
@@ -112,7 +112,7 @@ QByteArray entryRecord(const LogEntry& e) {
                                    date,
                                    time,
                                    board::eventName(e.event).toLatin1(),
-                                   board::sideName(e.side).toLatin1(),
+                                   board::logSideName(e.side).toLatin1(),
                                    QByteArray::number(e.value),
                                    QByteArray::number(e.period),
                                    QByteArray::number(e.tenthsLeft),

@@ -32,7 +32,7 @@ QString periodName(int period) {
 }
 
 QString clockOf(qint32 tenths) {
-    return board::clockText(board::clockFace(platform::Decimal::fromTenths(tenths)));
+    return board::clockFaceText(board::clockFace(platform::Decimal::fromTenths(tenths)));
 }
 
 Summary summarise(const std::vector<LogEntry>& entries) {
@@ -173,7 +173,7 @@ QByteArray reportJson(const ReportInput& input) {
                         {QStringLiteral("clock"), clockOf(e.tenthsLeft)},
                         {QStringLiteral("tenths"), e.tenthsLeft},
                         {QStringLiteral("event"), board::eventName(e.event)},
-                        {QStringLiteral("side"), board::sideName(e.side)},
+                        {QStringLiteral("side"), board::logSideName(e.side)},
                         {QStringLiteral("value"), e.value},
                         {QStringLiteral("home"), e.home},
                         {QStringLiteral("visitor"), e.visitor},

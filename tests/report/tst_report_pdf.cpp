@@ -99,8 +99,9 @@ void TestReportPdf::playWholeGame() {
         for (int i = 0; i < 12; ++i) {
             m_time.advance(period <= 4 ? 45'000 : 22'000);
             g.tick();
-            const bool homeScores = (i + period) % 2 == 0 || i == 7;
-            const int p = 1 + (i + period) % 3;
+            // In pairs of equal points, so that the periods end level and the overtime decides it.
+            const bool homeScores = i % 2 == 0 || (period == 5 && i == 7);
+            const int p = 1 + (i / 2 + period) % 3;
             g.apply(
                 cmd::Score{homeScores ? TeamSide::Home : TeamSide::Visitor, typed(board::EntryOp::Plus, p)});
             (homeScores ? home : visitor) += p;
