@@ -31,22 +31,55 @@ private:
     QByteArray m_json;
 };
 
+// Each entry's JSON, made once and again only when it is taken back, so that a change of a long
+// game's log costs little more than joining them.
+class LogTexts {
+public:
+    explicit LogTexts(const board::Game& game) : m_game(game) {}
+    QByteArray json() {
+        const auto& log = m_game.log().entries();
+        if (m_items.size() > log.size()) m_items.clear(); // a log put back
+        while (m_items.size() < log.size())
+            m_items.push_back(report::logEntryJson(log[m_items.size()]));
+        const std::vector<board::LogEntry> game = report::currentGame(log, log.size());
+        QByteArray items;
+        items.reserve(qsizetype(game.size()) * 200);
+        for (std::size_t i = log.size() - game.size(); i < log.size(); ++i) {
+            if (!items.isEmpty()) items += ',';
+            items += m_items[i];
+        }
+        const auto& s = m_game.settings();
+        return report::reportJsonWith({s.TitleText, s.HomeText, s.VisitorText, game, m_game.state().HomeScore,
+                                       m_game.state().VisitorScore, platform::GetLocalTime()},
+                                      items);
+    }
+    void takenBack(int index) {
+        m_items[std::size_t(index)] = report::logEntryJson(m_game.log().entries()[std::size_t(index)]);
+    }
+    void restored() { m_items.clear(); }
+
+private:
+    const board::Game& m_game;
+    std::vector<QByteArray> m_items;
+};
+
 } // namespace
 
 void serveLog(FeedServer& server, const board::Game& game) {
     auto route = std::make_shared<LogRoute>();
-    const auto update = [route, &game] {
-        const auto& log = game.log().entries();
-        const auto& s = game.settings();
-        route->set(report::reportJson({s.TitleText, s.HomeText, s.VisitorText,
-                                       report::currentGame(log, log.size()), game.state().HomeScore,
-                                       game.state().VisitorScore, platform::GetLocalTime()}));
-    };
+    auto texts = std::make_shared<LogTexts>(game);
+    const auto update = [route, texts] { route->set(texts->json()); };
     update();
     const board::GameLog& log = game.log();
     QObject::connect(&log, &board::GameLog::added, &server, update);
-    QObject::connect(&log, &board::GameLog::takenBack, &server, update);
-    QObject::connect(&log, &board::GameLog::restored, &server, update);
+    QObject::connect(&log, &board::GameLog::takenBack, &server, [update, texts](int index) {
+        texts->takenBack(index);
+        update();
+    });
+    QObject::connect(&log, &board::GameLog::restored, &server, [update, texts] {
+        texts->restored();
+        update();
+    });
     QObject::connect(&game, &board::Game::changed, &server, [update](board::Game::Parts parts) {
         if (parts & board::Game::Settings) update();
     });

@@ -145,7 +145,7 @@ QByteArray reportCsv(const ReportInput& input) {
     return csv;
 }
 
-QByteArray reportJson(const ReportInput& input) {
+QByteArray reportJsonWith(const ReportInput& input, const QByteArray& logItems) {
     const Summary summary = summarise(input.entries);
     QJsonArray periods;
     for (const PeriodLine& p : summary.periods) {
@@ -162,22 +162,6 @@ QByteArray reportJson(const ReportInput& input) {
         }
         periods.append(line);
     }
-    QJsonArray log;
-    for (const LogEntry& e : input.entries)
-        log.append(
-            QJsonObject{{QStringLiteral("entry"), e.number},
-                        {QStringLiteral("date"), dateOf(e.when)},
-                        {QStringLiteral("time"),
-                         timeOf(e.when) + u'.' + QString::number(e.when.millisecond).rightJustified(3, u'0')},
-                        {QStringLiteral("period"), e.period},
-                        {QStringLiteral("clock"), clockOf(e.tenthsLeft)},
-                        {QStringLiteral("tenths"), e.tenthsLeft},
-                        {QStringLiteral("event"), board::eventName(e.event)},
-                        {QStringLiteral("side"), board::logSideName(e.side)},
-                        {QStringLiteral("value"), e.value},
-                        {QStringLiteral("home"), e.home},
-                        {QStringLiteral("visitor"), e.visitor},
-                        {QStringLiteral("takenBack"), e.takenBack}});
     const QJsonObject root{
         {QStringLiteral("schema"), ReportSchemaVersion},
         {QStringLiteral("title"), input.title},
@@ -186,9 +170,34 @@ QByteArray reportJson(const ReportInput& input) {
          QJsonObject{{QStringLiteral("name"), input.home}, {QStringLiteral("score"), input.homeScore}}},
         {QStringLiteral("visitor"),
          QJsonObject{{QStringLiteral("name"), input.visitor}, {QStringLiteral("score"), input.visitorScore}}},
-        {QStringLiteral("periods"), periods},
-        {QStringLiteral("log"), log}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+        {QStringLiteral("periods"), periods}};
+    // The log, made apart: the longest part, which a view may keep entry by entry.
+    QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    json.chop(1);
+    return json + ",\"log\":[" + logItems + "]}";
+}
+
+QByteArray reportJson(const ReportInput& input) {
+    QByteArray items;
+    for (const LogEntry& e : input.entries) {
+        if (!items.isEmpty()) items += ',';
+        items += logEntryJson(e);
+    }
+    return reportJsonWith(input, items);
+}
+
+QByteArray logEntryJson(const LogEntry& e) {
+    // Numbers and names of the program's own, nothing to escape.
+    const auto text = [](const QString& s) { return '"' + s.toLatin1() + '"'; };
+    return "{\"clock\":" + text(clockOf(e.tenthsLeft)) + ",\"date\":" + text(dateOf(e.when)) +
+           ",\"entry\":" + QByteArray::number(e.number) + ",\"event\":" + text(board::eventName(e.event)) +
+           ",\"home\":" + QByteArray::number(e.home) + ",\"period\":" + QByteArray::number(e.period) +
+           ",\"side\":" + text(board::logSideName(e.side)) +
+           ",\"takenBack\":" + (e.takenBack ? "true" : "false") +
+           ",\"tenths\":" + QByteArray::number(e.tenthsLeft) + ",\"time\":" +
+           text(timeOf(e.when) + u'.' + QString::number(e.when.millisecond).rightJustified(3, u'0')) +
+           ",\"value\":" + QByteArray::number(e.value) + ",\"visitor\":" + QByteArray::number(e.visitor) +
+           '}';
 }
 
 QString reportBaseName(const ReportInput& input) {

@@ -73,6 +73,11 @@ QString teamOf(const ReportInput& input, board::IndicatorSides side);
 QByteArray reportCsv(const ReportInput& input);
 /// The log and the summary as JSON, with its schema version.
 QByteArray reportJson(const ReportInput& input);
+/// One entry of the JSON's log.
+QByteArray logEntryJson(const board::LogEntry& entry);
+/// The JSON with its log's entries given already made (logEntryJson, comma-separated), in the order
+/// of input.entries: for a view that keeps them made.
+QByteArray reportJsonWith(const ReportInput& input, const QByteArray& logItems);
 inline constexpr int ReportSchemaVersion = 1;
 
 /// The name of the report's files, without their extension: the date, time and teams, made safe for
