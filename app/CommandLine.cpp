@@ -14,6 +14,7 @@ namespace {
 
 const QStringList HelpNames{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")};
 const QStringList VersionNames{QStringLiteral("v"), QStringLiteral("version")};
+const QString ReportName = QStringLiteral("report");
 
 QString programName(const QStringList& arguments) {
     const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
@@ -70,6 +71,21 @@ void addOptions(QCommandLineParser& parser) {
     display::addDisplayOptions(parser);
     feed::addServeOptions(parser);
     publish::addPublishOptions(parser);
+    parser.addOption(QCommandLineOption(
+        ReportName,
+        QCoreApplication::translate(
+            "CommandLine", "Writes the report of the kept game (PDF, CSV and JSON) into DIR and ends, "
+                           "without showing a window."),
+        QStringLiteral("DIR")));
+}
+
+bool reportAsked(const QStringList& arguments) {
+    for (const QString& a : arguments.mid(1)) {
+        if (a == u"--") break;
+        if (a == u"--report" || a == u"-report" || a.startsWith(u"--report=") || a.startsWith(u"-report="))
+            return true;
+    }
+    return false;
 }
 
 CommandLineOptions readOptions(const QCommandLineParser& parser) {
@@ -77,6 +93,15 @@ CommandLineOptions readOptions(const QCommandLineParser& parser) {
     options.display = display::readDisplayOptions(parser);
     options.serve = feed::readServeOptions(parser, &options.problem);
     options.publish = publish::readPublishRequest(parser);
+    const QStringList reports = parser.values(ReportName);
+    if (reports.size() > 1)
+        options.problem =
+            QCoreApplication::translate("CommandLine", "--report is given %1 times; give it once.")
+                .arg(reports.size());
+    else if (reports.size() == 1 && reports.first().trimmed().isEmpty())
+        options.problem = QCoreApplication::translate("CommandLine", "--report needs a folder.");
+    else if (reports.size() == 1)
+        options.reportFolder = reports.first();
     return options;
 }
 

@@ -22,7 +22,13 @@ struct CommandLineOptions {
     feed::ServeOptions serve;
     /// Publishing to an MQTT broker (--publish, --court), as given: the settings may add to it.
     publish::PublishRequest publish;
+    /// --report DIR: the kept game's report written into DIR, no window shown; empty when not asked.
+    QString reportFolder;
 };
+
+/// Whether the arguments ask for --report, which needs no display: read before the application
+/// object exists, to start it without one.
+bool reportAsked(const QStringList& arguments);
 
 /// The outcome of reading the command line: either run with the options, or end at once with
 /// exitCode after printing output (to standard output) and error (to standard error).

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/ControlLibrary.h"
 #include "app/DisplayCheck.h"
+#include "app/GameReports.h"
 #include "app/PlatformChoice.h"
 #include "app/Signals.h"
 #include "app/StartupReport.h"
@@ -19,6 +20,7 @@
 #include "recovery/GameKeeper.h"
 #include "remote/ControlRoutes.h"
 #include "remote/Pairing.h"
+#include "settings/ReportSettings.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
 #include "start/frmSplash.h"
@@ -129,10 +131,18 @@ private:
             // The shot clock starts at its full period when it is on, unless the kept game below
             // brings its time back.
             m_game.shotClockSettingsApplied();
+            // The report on the operator's command; with its setting on, by itself on close and at
+            // a fresh game, with the game's log kept beside the kept game.
+            const settings::ReportSettings reportSettings = settings::LoadReportSettings(&m_problems);
+            auto* reports = new app::GameReports(m_game, &m_problems);
+            reports->setAutomatic(reportSettings.WriteOnClose);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, reports, &app::GameReports::closing);
             // A signal ends the program, not the game: the next start brings it back.
-            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game, &m_problems))
+            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game, &m_problems)) {
                 QObject::connect(m_signalWatch, &app::SignalWatch::received, keeper,
                                  &recovery::GameKeeper::keepForNextStart);
+                keeper->keepLog(reportSettings.WriteOnClose);
+            }
             display::attachDisplay(*m_board, m_options.display, &m_problems);
             showShotClock();
             QObject::connect(&m_game, &board::Game::changed, window, [this](board::Game::Parts parts) {
@@ -190,8 +200,11 @@ int main(int argc, char* argv[]) {
     if (const QString platform = app::defaultPlatform(arguments, QProcessEnvironment::systemEnvironment());
         !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+    // The kept game's report needs no display.
+    const bool reportOnly = app::reportAsked(arguments);
+    if (reportOnly) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const QString missing = app::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
-        !missing.isEmpty()) {
+        !reportOnly && !missing.isEmpty()) {
         std::fprintf(stderr, "tallyrun: %s\n", missing.toLocal8Bit().constData());
         return 1;
     }
@@ -203,6 +216,8 @@ int main(int argc, char* argv[]) {
     // The application object has taken Qt's own options out; what is left must all be ours.
     const app::CommandLine commandLine = app::readCommandLine(QApplication::arguments());
     if (commandLine.action == app::CommandLine::Action::Exit) return finish(commandLine);
+    if (!commandLine.options.reportFolder.isEmpty())
+        return app::writeKeptGameReport(commandLine.options.reportFolder);
 
     QApplication::setWindowIcon(app::appIcon());
     app::SignalWatch* signalWatch = app::endOnSignals();

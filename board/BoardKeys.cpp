@@ -21,6 +21,9 @@ std::optional<BoardCommand> boardCommandOf(const QKeyEvent& event) {
     case Qt::Key_N:
         if (mods == Qt::ControlModifier) return BoardCommand::NewGame;
         break;
+    case Qt::Key_P:
+        if (mods == Qt::ControlModifier) return BoardCommand::WriteReport;
+        break;
     case Qt::Key_F11:
         if (mods == Qt::NoModifier) return BoardCommand::ToggleFullScreen;
         break;
@@ -44,6 +47,9 @@ bool takeBoardCommand(const QEvent& event, Game& game, QWidget& window) {
         break;
     case BoardCommand::NewGame:
         game.apply(command::NewGame{});
+        break;
+    case BoardCommand::WriteReport:
+        game.apply(command::WriteReport{});
         break;
     case BoardCommand::ToggleFullScreen:
         toggleFullScreen(window);

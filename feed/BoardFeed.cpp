@@ -1,6 +1,7 @@
 #include "BoardFeed.h"
 
 #include "FeedServer.h"
+#include "LogFeed.h"
 #include "game/Game.h"
 #include "problems/ProblemReporter.h"
 
@@ -11,6 +12,7 @@ FeedServer* serveGame(board::Game& game, const ServeOptions& options, problems::
     if (!options.enabled) return nullptr;
     auto* server = new FeedServer(&game);
     server->setIdleTimeout(options.idleTimeoutMs);
+    serveLog(*server, game);
     if (addRoutes) addRoutes(*server);
     QString error;
     if (!server->start(options.address, options.port, &error)) {

@@ -40,9 +40,10 @@ public:
     /// (periods 1 and 2 give 1, 3 and 4 give 2, ...; period 0 gives 0).
     static qint16 periodSegment(qint16 period, bool byHalf);
 
-private:
     /// Sets the lights of `bonus` for `side` on or off, the other side's as they are.
     static IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on);
+
+private:
 
     const settings::FoulSettingsRecord& m_settings;
 };

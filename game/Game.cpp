@@ -51,6 +51,9 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     // A running clock uses time at every tick; that is a change once the time shown changes.
     if (before.face != after.face) parts |= ClockTime;
     if (before.shot != after.shot) parts |= ShotClockShown;
+    if (m_applying)
+        m_log.note(*m_applying, before.game, after.game, after.running, parts.toInt() != 0,
+                   undo == Undo::Record && before.game != after.game);
     if (parts) emit changed(parts);
 }
 
@@ -58,7 +61,9 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
 // Commands
 
 void Game::apply(const GameCommand& command) {
+    m_applying = &command;
     std::visit([this](const auto& c) { on(c); }, command);
+    m_applying = nullptr;
 }
 
 void Game::keyPress(qint16 keyAscii) {
@@ -174,6 +179,7 @@ void Game::restoreGame(const GameSnapshot& game) {
         },
         Undo::Skip);
     m_history.clear();
+    m_log.clearSteps();
 }
 
 void Game::settingsApplied() {
@@ -220,7 +226,10 @@ void Game::tick() {
         },
         Undo::Skip);
     if (shotClockOver) emit shotClockBuzzerRequested();
-    if (periodOver) emit buzzerRequested();
+    if (periodOver) {
+        m_log.notePeriodEnd(snapshot());
+        emit buzzerRequested();
+    }
 }
 
 void Game::setClock(qint16 setting) {

@@ -4,6 +4,7 @@
 #include "GameClock.h"
 #include "GameCommand.h"
 #include "GameHistory.h"
+#include "GameLog.h"
 #include "GameState.h"
 #include "KeyInterpreter.h"
 #include "NumberDisplay.h"
@@ -73,6 +74,9 @@ public:
     /// What the clock shows now.
     const ClockFace& shownClock() const { return m_clock.face(); }
     const GameHistory& history() const { return m_history; }
+    /// Every change the operator's commands made, for the log's views; a kept log is put back here.
+    GameLog& log() { return m_log; }
+    const GameLog& log() const { return m_log; }
     const settings::BoardSettingsRecord& settings() const { return m_settings; }
     /// Team fouls and timeouts under the settings.
     const FoulRules& fouls() const { return m_fouls; }
@@ -100,6 +104,8 @@ signals:
     /// The operator asks for the options dialog ("o") or the start screen (Esc).
     void optionsRequested();
     void startScreenRequested();
+    /// The operator asks for the game's report.
+    void reportRequested();
 
 private:
     /// What the views see of the game: compared before and after a change to find what changed.
@@ -138,6 +144,7 @@ private:
     void on(const command::Undo& c);
     void on(const command::Redo& c);
     void on(const command::NewGame& c);
+    void on(const command::WriteReport&) { emit reportRequested(); }
 
     void stopClock();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
@@ -150,6 +157,9 @@ private:
     /// everything else is kept here.
     GameState m_state;
     GameHistory m_history;
+    GameLog m_log;
+    /// The command being applied, while it is.
+    const GameCommand* m_applying = nullptr;
     /// The keyboard's command language and the entry being typed.
     KeyInterpreter m_keys;
     GameClock m_clock;

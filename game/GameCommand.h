@@ -91,6 +91,10 @@ struct Undo {
 struct Redo {
     bool operator==(const Redo&) const = default;
 };
+/// The game's report written to files: the game itself does not change.
+struct WriteReport {
+    bool operator==(const WriteReport&) const = default;
+};
 /// A fresh game: scores and period 0, the indicators off, the clock stopped at 10:00. Undoable.
 struct NewGame {
     bool operator==(const NewGame&) const = default;
@@ -98,9 +102,10 @@ struct NewGame {
 
 } // namespace command
 
-using GameCommand = std::variant<command::Score, command::Period, command::Bonus, command::Possession,
-                                 command::StartStopClock, command::SetClock, command::ResetClock,
-                                 command::Buzzer, command::Foul, command::Timeout, command::ShotClockReset,
-                                 command::ShotClockDark, command::Undo, command::Redo, command::NewGame>;
+using GameCommand =
+    std::variant<command::Score, command::Period, command::Bonus, command::Possession,
+                 command::StartStopClock, command::SetClock, command::ResetClock, command::Buzzer,
+                 command::Foul, command::Timeout, command::ShotClockReset, command::ShotClockDark,
+                 command::Undo, command::Redo, command::NewGame, command::WriteReport>;
 
 } // namespace board

@@ -40,4 +40,15 @@ ClockFace clockFace(platform::Decimal seconds) {
     return face;
 }
 
+QString clockFaceText(const ClockFace& face) {
+    QString text;
+    for (int i = 0; i < int(face.time.size()); ++i) {
+        // The colon or the decimal point sits between the second and the third cell.
+        if (i == 2) text += face.colon ? u':' : u'.';
+        const qint16 caption = face.time[size_t(i)];
+        if (caption >= 0 && caption <= 9) text += QChar(u'0' + caption);
+    }
+    return text;
+}
+
 } // namespace board

@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -28,5 +29,9 @@ struct ClockFace {
 /// fewer than ten minutes. At 59.9 s or less: seconds and exact tenths, a dark first cell below
 /// ten seconds and a dark last cell.
 ClockFace clockFace(platform::Decimal seconds);
+
+/// The clock's text as its cells show it: the digits of the lit cells, the colon between minutes and
+/// seconds or the point before the tenths ("10:00", "9:58", "45.3", "5.0").
+QString clockFaceText(const ClockFace& face);
 
 } // namespace board

@@ -1,10 +1,16 @@
 #include "GameKeeper.h"
 
+#include "GameLogFile.h"
+#include "RegularFile.h"
+
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
 #include "problems/ProblemReporter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 namespace recovery {
 
@@ -24,7 +30,7 @@ bool onlyTheTimeDiffers(const SavedGame& a, const SavedGame& b) {
 } // namespace
 
 GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::ProblemReporter* problems)
-    : QObject(&game), m_game(game), m_writer(path, problems) {
+    : QObject(&game), m_game(game), m_writer(path, problems), m_problems(problems) {
     const std::optional<SavedGame> saved = readBack(path, problems);
     m_latest = {m_game.snapshot(), m_game.clockRunning(), false};
     connect(&m_game, &board::Game::changed, this, &GameKeeper::save);
@@ -32,6 +38,11 @@ GameKeeper::GameKeeper(board::Game& game, const QString& path, problems::Problem
         // Written again at once, now with the clock stopped.
         m_lastPut = saved;
         m_game.restoreGame(saved->game);
+        restoreLog(m_game, path, problems);
+    } else {
+        // A log left by a game that is over belongs to no game now.
+        const QByteArray log = QFile::encodeName(logFilePath(path));
+        if (entryProblem(log) == QString()) ::unlink(log.constData());
     }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &GameKeeper::finish);
 }
@@ -44,6 +55,25 @@ std::optional<SavedGame> GameKeeper::readBack(const QString& path, problems::Pro
                                   .arg(path, read.error));
     if (!read.saved || read.saved->finished) return std::nullopt;
     return read.saved;
+}
+
+void restoreLog(board::Game& game, const QString& stateFilePath, problems::ProblemReporter* problems) {
+    const QString path = logFilePath(stateFilePath);
+    ReadLog read = readLogFile(path);
+    if (!read.error.isEmpty())
+        reportKeptGameProblem(problems,
+                              QStringLiteral("the game's log in %1 is not whole (%2)").arg(path, read.error));
+    if (!read.entries.empty()) game.log().restore(std::move(read.entries));
+}
+
+void GameKeeper::keepLog(bool on) {
+    if (on == (m_logKeeper != nullptr)) return;
+    if (on) {
+        m_logKeeper = new GameLogKeeper(m_game.log(), logFilePath(m_writer.path()), m_problems, this);
+    } else {
+        delete m_logKeeper;
+        m_logKeeper = nullptr;
+    }
 }
 
 GameKeeper::~GameKeeper() {
@@ -70,6 +100,7 @@ void GameKeeper::finish() {
     // The game may be half destroyed by now: the game is the last one it told of.
     m_writer.put(serialise(m_keep ? m_latest : SavedGame{m_latest.game, false, true}));
     m_writer.flush();
+    if (m_logKeeper) m_logKeeper->writer().flush();
 }
 
 void GameKeeper::keepForNextStart() {
@@ -82,8 +113,10 @@ GameKeeper* keepGameSafe(board::Game& game, problems::ProblemReporter* problems)
     if (!claim) return nullptr;
     if (!claim->locked()) {
         // No copy of the program keeps a game there (see StateFileClaim): its game comes back.
-        if (const std::optional<SavedGame> saved = GameKeeper::readBack(claim->path(), problems))
+        if (const std::optional<SavedGame> saved = GameKeeper::readBack(claim->path(), problems)) {
             game.restoreGame(saved->game);
+            restoreLog(game, claim->path(), problems);
+        }
         return nullptr;
     }
     auto* keeper = new GameKeeper(game, claim->path(), problems);

@@ -15,13 +15,20 @@ class ProblemReporter;
 
 namespace recovery {
 
+class GameLogKeeper;
+
+/// Brings back the game's log kept beside the state file at `stateFilePath`, into the game; why
+/// some or all of it is not brought back is reported.
+void restoreLog(board::Game& game, const QString& stateFilePath, problems::ProblemReporter* problems);
+
 /// Keeps the game in the state file, so that a run that ends any other way than normally (killed,
 /// crashed, a power cut) gives the game back at the next start.
 ///
 /// When attached it brings back an interrupted game from the file: scores, period, indicators, the
-/// clock's setting and time left, with the clock stopped. From then on it writes the game after
-/// every change, and while the clock runs at least once a second (the time shown, not a time of
-/// day); at the normal end of the program it marks the game finished, so that the next start is a
+/// clock's setting and time left, with the clock stopped, and its log from the log file beside it
+/// (a fresh game's start removes that file, so that it never gives another game's log). From then on it
+/// writes the game after every change, and while the clock runs at least once a second (the time shown, not a
+/// time of day); at the normal end of the program it marks the game finished, so that the next start is a
 /// fresh game.
 class GameKeeper : public QObject {
     Q_OBJECT
@@ -43,6 +50,11 @@ public:
     /// reported.
     static std::optional<SavedGame> readBack(const QString& path, problems::ProblemReporter* problems);
 
+    /// Keeps the game's log in its file beside the state file (see GameLogKeeper), or no longer.
+    void keepLog(bool on);
+    /// The log's keeper while the log is kept.
+    GameLogKeeper* logKeeper() const { return m_logKeeper; }
+
     StateFileWriter& writer() { return m_writer; }
     /// Number of games handed to the writer so far.
     int handedOver() const { return m_handedOver; }
@@ -52,6 +64,8 @@ private:
 
     board::Game& m_game;
     StateFileWriter m_writer;
+    problems::ProblemReporter* m_problems = nullptr;
+    GameLogKeeper* m_logKeeper = nullptr;
     std::optional<SavedGame> m_lastPut; ///< the last game handed to the writer
     SavedGame m_latest;                 ///< the last game the game told of
     qint64 m_timeWrittenMs = 0;         ///< the monotonic clock when a game was last handed over

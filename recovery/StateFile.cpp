@@ -1,5 +1,6 @@
 #include "StateFile.h"
 
+#include "RegularFile.h"
 #include "StateSlots.h"
 #include "problems/ProblemReporter.h"
 
@@ -20,85 +21,6 @@
 namespace recovery {
 
 namespace {
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Why nothing at `path` may be read or written, from its own entry (a link is not followed); empty
-// when it is a regular file or there is nothing there.
-QString notARegularFile(const struct stat& entry) {
-    if (S_ISLNK(entry.st_mode)) return QStringLiteral("it is a symbolic link");
-    if (!S_ISREG(entry.st_mode)) return QStringLiteral("it is not a regular file");
-    return {};
-}
-
-// The same for the entry at `path`; nullopt when there is none.
-std::optional<QString> entryProblem(const QByteArray& path) {
-    struct stat entry {};
-    if (::lstat(path.constData(), &entry) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::nullopt : std::optional(systemError(errno));
-    return notARegularFile(entry);
-}
-
-// Writes all of `text` to `fd` at `offset`, however many calls it takes.
-bool writeAll(int fd, const QByteArray& text, off_t offset) {
-    const char* data = text.constData();
-    qsizetype left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::pwrite(fd, data, size_t(left), offset);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data += done;
-        left -= done;
-        offset += done;
-    }
-    return true;
-}
-
-// Up to `most` bytes of `fd` from its start.
-QByteArray readAtMost(int fd, qsizetype most) {
-    QByteArray bytes(most, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < most) {
-        const ssize_t done = ::pread(fd, bytes.data() + got, size_t(most - got), off_t(got));
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) break;
-        got += done;
-    }
-    bytes.truncate(got);
-    return bytes;
-}
-
-// A file opened only when it is a regular file: without following a link and without blocking on a
-// FIFO. Else fd is -1 with why: `error` is the open's errno, 0 when something else is there.
-struct Opened {
-    int fd = -1;
-    int error = 0;
-    QString why;
-};
-Opened openRegular(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        return {-1, error, error == ELOOP ? QStringLiteral("it is a symbolic link") : systemError(error)};
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return {-1, error, systemError(error)};
-    }
-    if (QString why = notARegularFile(opened); !why.isEmpty()) {
-        ::close(fd);
-        return {-1, 0, why};
-    }
-    return {fd, 0, {}};
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // The holder a lock file names: "PROCESS\nPROGRAM\nHOST\n", the way a lock file of the program has
 // always been written. Nothing when the file says anything else.
@@ -377,35 +299,11 @@ QString StateFileWriter::openOrMake(const QByteArray& text) {
 
     // A new file (or one of the program before the slots, replaced whole): the game in the first
     // slot, the second empty.
-    QByteArray temporary;
-    const auto createTemporary = [&] {
-        temporary = native + ".XXXXXX"; // a failed call leaves the pattern changed
-        return ::mkostemp(temporary.data(), O_CLOEXEC);
-    };
-    int fd = createTemporary();
-    // Making the folder costs a handful of system calls, so it is made only when it is missing.
-    if (fd < 0 && errno == ENOENT && makePrivateFolder(QFileInfo(m_path).absolutePath()))
-        fd = createTemporary();
-    if (fd < 0) return systemError(errno);
     QByteArray bytes = slotBytes(1, text);
     bytes.append(SlottedFileSize - bytes.size(), '\0');
-    // Every step is checked: a full disk may show only when the data is flushed.
-    struct stat made {};
-    bool ok = writeAll(fd, bytes, 0) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
-    int error = errno;
-    if (ok && ::rename(temporary.constData(), native.constData()) != 0) ok = false, error = errno;
-    if (!ok) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return systemError(error);
-    }
-    // The rename itself reaches the disk with the folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    adopt(fd, made);
+    const MadeFile made = makeFileWith(m_path, bytes);
+    if (made.fd < 0) return made.why;
+    adopt(made.fd, made.made);
     m_sequence = 1;
     m_nextSlot = 1;
     return {};

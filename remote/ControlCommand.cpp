@@ -148,8 +148,8 @@ Read readCommand(QByteArrayView body) {
 
 board::GameCommand commandOn(const PageCommand& command, const board::GameState& game) {
     if (const auto* toggle = std::get_if<ToggleBonus>(&command)) {
-        const bool lit = board::foulRules::withBonus(game.Bonus, toggle->side, true) == game.Bonus;
-        return cmd::Bonus{board::foulRules::withBonus(game.Bonus, toggle->side, !lit)};
+        const bool lit = board::FoulRules::withBonus(game.Bonus, toggle->side, true) == game.Bonus;
+        return cmd::Bonus{board::FoulRules::withBonus(game.Bonus, toggle->side, !lit)};
     }
     return std::get<board::GameCommand>(command);
 }

@@ -55,6 +55,8 @@ test=(
   chromium python3
   # a reader of the pairing code (with a window grabber) that checks it in the tests
   zbar-tools x11-apps
+  # the game's report as text and as pictures of its page (tests/report)
+  poppler-utils
   # a compositor with XWayland for the Wayland tests, and the headers of its modules for the
   # test's own seat (tests/wayland)
   weston xwayland libweston-10-dev

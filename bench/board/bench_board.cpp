@@ -6,6 +6,7 @@
 #include "platform/core/TimeSource.h"
 #include "platform/widgets/StandardControls.h"
 #include "recovery/GameKeeper.h"
+#include "recovery/GameLogFile.h"
 #include "settings/BoardSettings.h"
 #include "settings/modGrabKeys.h"
 #include "tests/support/OwnGameBoard.h"
@@ -84,6 +85,70 @@ void BM_ClockTickWithStateFile(benchmark::State& state) {
 }
 // The CPU of the whole process: the writes are done by the writer's own thread.
 BENCHMARK(BM_ClockTickWithStateFile)->MeasureProcessCPUTime();
+
+// A long game's log: 2,000 entries of scores, clock runs and fouls, as a game brought back has it.
+std::vector<board::LogEntry> longLog() {
+    std::vector<board::LogEntry> log;
+    qint16 home = 0;
+    for (int i = 1; i <= 2000; ++i) {
+        board::LogEntry e;
+        e.number = i;
+        e.when = {2026, 12, 16, 20, i / 60 % 60, i % 60, 0};
+        e.event = i % 3 == 0   ? board::LogEvent::Score
+                  : i % 3 == 1 ? board::LogEvent::ClockStart
+                               : board::LogEvent::ClockStop;
+        e.side = board::IndicatorSides::Home;
+        e.value = e.event == board::LogEvent::Score ? 2 : 0;
+        home = qint16(qMin(199, home + e.value));
+        e.period = qint16(1 + i / 500);
+        e.tenthsLeft = 6000 - i % 6000;
+        e.home = home;
+        log.push_back(e);
+    }
+    return log;
+}
+
+// The clock's ticks with the game kept and its log of 2,000 entries kept beside it: ticks make no
+// log entries, so the cost is that of BM_ClockTickWithStateFile.
+void BM_ClockTickWithStateFileAndLog(benchmark::State& state) {
+    platform::ManualTimeSource time;
+    platform::setTimeSource(&time);
+    QTemporaryDir dir;
+    auto b = shownBoard();
+    auto* keeper = new recovery::GameKeeper(b->game(), dir.filePath(QStringLiteral("game-state")));
+    b->game().log().restore(longLog());
+    keeper->keepLog(true);
+    runTicksEveryTenth(state, *b, time);
+    keeper->writer().flush();
+    keeper->logKeeper()->writer().flush();
+    state.counters["writes"] = double(keeper->writer().writes());
+    platform::setTimeSource(nullptr);
+}
+BENCHMARK(BM_ClockTickWithStateFileAndLog)->MeasureProcessCPUTime();
+
+// One score change saved to the disk: the state file, and with Arg 1 the log's entry too (its log
+// of 2,000 entries before), each written and flushed before the next change.
+void BM_ScoreSaved(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto b = shownBoard();
+    auto* keeper = new recovery::GameKeeper(b->game(), dir.filePath(QStringLiteral("game-state")));
+    if (state.range(0) == 1) {
+        b->game().log().restore(longLog());
+        keeper->keepLog(true);
+        keeper->logKeeper()->writer().flush();
+    }
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        b->game().apply(board::command::Score{
+            board::TeamSide::Visitor,
+            {board::EntryOp::Equals,
+             board::EntryNumber::read(odd ? QStringLiteral("7") : QStringLiteral("8"))}});
+        keeper->writer().flush();
+        if (keeper->logKeeper()) keeper->logKeeper()->writer().flush();
+    }
+}
+BENCHMARK(BM_ScoreSaved)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime();
 
 // One save of the running clock, on its own: the game handed to the writer and written to the disk.
 void BM_StateFileSave(benchmark::State& state) {

@@ -10,6 +10,7 @@ namespace platform {
 struct LocalTime {
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool operator==(const LocalTime&) const = default;
 };
 
 /// Where the program reads the time: the local wall clock, and a monotonic clock in milliseconds

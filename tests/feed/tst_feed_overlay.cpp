@@ -20,16 +20,18 @@ private slots:
     void shotClockShowsWhileItIsOn();
     void screenshotShowsTheScores();
     void teamCountsShowWhileCounted();
+    void lastScoringChangeWhenAsked();
 
 private:
     // Runs the browser on the overlay page with `mode` (--dump-dom, or --screenshot=FILE); when the
     // page opens its event stream, `whenOpen` changes the board. Gives the browser's standard output.
-    QByteArray browse(FeedFixture& fixture, const QStringList& mode, const std::function<void()>& whenOpen);
+    QByteArray browse(FeedFixture& fixture, const QStringList& mode, const std::function<void()>& whenOpen,
+                      const QString& query = {});
     int m_opens = 0; ///< event streams the page has opened
 };
 
 QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode,
-                                   const std::function<void()>& whenOpen) {
+                                   const std::function<void()>& whenOpen, const QString& query) {
     const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (browser.isEmpty()) {
         qWarning("chromium is not installed (scripts/install-deps.sh installs it)");
@@ -55,7 +57,8 @@ QByteArray TestFeedOverlay::browse(FeedFixture& fixture, const QStringList& mode
             QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
             QStringLiteral("--window-size=700,250"), QStringLiteral("--default-background-color=00000000"),
             QStringLiteral("--virtual-time-budget=4000")} +
-        mode + QStringList{QStringLiteral("http://127.0.0.1:%1/overlay.html").arg(fixture.port())});
+        mode +
+        QStringList{QStringLiteral("http://127.0.0.1:%1/overlay.html%2").arg(fixture.port()).arg(query)});
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
     // The feed runs in this thread: wait with the event loop running, never blocking it.
@@ -82,6 +85,7 @@ void TestFeedOverlay::pageFollowsTheBoard() {
     QVERIFY2(dom.contains("id=\"home-name\" data-text=\"Home\""), dom.constData());
     QVERIFY2(dom.contains("id=\"visitor-name\" data-text=\"Visitor\""), dom.constData());
     QVERIFY2(dom.contains("<span id=\"shot-box\" hidden"), dom.constData()); // no shot clock: off
+    QVERIFY2(dom.contains("<div id=\"last\" hidden"), dom.constData());      // the last change: not asked for
     // The page came back by itself after its stream was closed under it.
     QVERIFY2(m_opens >= 2, qPrintable(QString::number(m_opens)));
 }
@@ -151,6 +155,21 @@ void TestFeedOverlay::teamCountsShowWhileCounted() {
     QVERIFY2(plainDom.contains("id=\"home-score\" data-text=\"3\""), plainDom.constData());
     QVERIFY2(plainDom.contains("id=\"home-counts\" hidden"), plainDom.constData());
     QVERIFY2(plainDom.contains("id=\"visitor-counts\" hidden"), plainDom.constData());
+}
+
+// With "?last": the last scoring change not taken back, from /log.json, under the board.
+void TestFeedOverlay::lastScoringChangeWhenAsked() {
+    FeedFixture fixture;
+    fixture.type(QStringLiteral("h+2\n"));
+    const QByteArray dom = browse(
+        fixture, {QStringLiteral("--dump-dom")},
+        [&fixture] {
+            fixture.type(QStringLiteral("v+3\n"));
+            fixture.game().apply(board::command::Undo{});
+            fixture.type(QStringLiteral("h+1\n"));
+        },
+        QStringLiteral("?last"));
+    QVERIFY2(dom.contains("id=\"last\" data-text=\"Home +1  3:0  0  10:00\""), dom.constData());
 }
 
 QTEST_GUILESS_MAIN(TestFeedOverlay)

@@ -77,6 +77,7 @@ std::vector<CommandRow> commandRows() {
         {"nothing to redo", "", cmd::Redo{}, none, 0},
         {"new game", "v=3{ENTER}", cmd::NewGame{}, Game::VisitorScore, 1},
         {"new game of a fresh game", "", cmd::NewGame{}, none, 0},
+        {"report: no change of the game", "h+2{ENTER}", cmd::WriteReport{}, none, 0},
     };
 }
 

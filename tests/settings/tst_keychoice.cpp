@@ -56,6 +56,7 @@ void TestKeyChoice::keyIsFree_data() {
     row("Tab and Backtab", FirstRun, 'h', 9, false);
     row("Ctrl+Y, the board's redo", FirstRun, 'h', 25, false);
     row("Ctrl+Z, the board's undo", FirstRun, 'h', 26, false);
+    row("Ctrl+P, the board's report", FirstRun, 'h', 16, false);
     row("Tab that is the saved binding", FirstRun, 9, 9, false);
 }
 

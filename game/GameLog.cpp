@@ -1,0 +1,157 @@
+#include "GameLog.h"
+
+#include <array>
+
+namespace board {
+
+namespace {
+
+constexpr std::array<const char*, 14> EventNames{
+    "score",      "period", "bonus",   "possession",     "clockStart",    "clockStop", "clockSet",
+    "clockReset", "foul",   "timeout", "shotClockReset", "shotClockDark", "periodEnd", "newGame"};
+constexpr std::array<const char*, 4> SideNames{"none", "home", "visitor", "both"};
+
+IndicatorSides sideOf(TeamSide side) {
+    return side == TeamSide::Home ? IndicatorSides::Home : IndicatorSides::Visitor;
+}
+
+qint16 scoreOf(const GameSnapshot& game, TeamSide side) {
+    return side == TeamSide::Home ? game.HomeScore : game.VisitorScore;
+}
+
+// The entry a command makes, without its number, time and the game after it.
+LogEntry describe(const GameCommand& command, const GameSnapshot& before, const GameSnapshot& after,
+                  bool runningAfter) {
+    struct Describe {
+        const GameSnapshot& before;
+        const GameSnapshot& after;
+        bool running;
+        LogEntry of(LogEvent event, IndicatorSides side = IndicatorSides::None, int value = 0) const {
+            LogEntry e;
+            e.event = event;
+            e.side = side;
+            e.value = value;
+            return e;
+        }
+        LogEntry operator()(const command::Score& c) const {
+            return of(LogEvent::Score, sideOf(c.side), scoreOf(after, c.side) - scoreOf(before, c.side));
+        }
+        LogEntry operator()(const command::Period&) const {
+            return of(LogEvent::Period, IndicatorSides::None, after.PeriodNumber);
+        }
+        LogEntry operator()(const command::Bonus& c) const { return of(LogEvent::Bonus, c.sides); }
+        LogEntry operator()(const command::Possession& c) const { return of(LogEvent::Possession, c.sides); }
+        LogEntry operator()(const command::StartStopClock&) const {
+            return of(running ? LogEvent::ClockStart : LogEvent::ClockStop);
+        }
+        LogEntry operator()(const command::SetClock&) const {
+            return of(LogEvent::ClockSet, IndicatorSides::None, after.ClockSetting);
+        }
+        LogEntry operator()(const command::ResetClock&) const {
+            return of(LogEvent::ClockReset, IndicatorSides::None, after.ClockSetting);
+        }
+        LogEntry operator()(const command::Foul& c) const {
+            return of(LogEvent::Foul, sideOf(c.side), after.Fouls.fouls(c.side) - before.Fouls.fouls(c.side));
+        }
+        LogEntry operator()(const command::Timeout& c) const {
+            return of(LogEvent::Timeout, sideOf(c.side),
+                      after.Fouls.timeoutsTaken(c.side) - before.Fouls.timeoutsTaken(c.side));
+        }
+        LogEntry operator()(const command::ShotClockReset&) const {
+            return of(LogEvent::ShotClockReset, IndicatorSides::None, after.ShotClock.Period);
+        }
+        LogEntry operator()(const command::ShotClockDark&) const {
+            return of(LogEvent::ShotClockDark, IndicatorSides::None, after.ShotClock.Dark ? 1 : 0);
+        }
+        LogEntry operator()(const command::NewGame&) const { return of(LogEvent::NewGame); }
+        // These change no game and so make no entry; undo and redo are noted apart.
+        LogEntry operator()(const command::Buzzer&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::Undo&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::Redo&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::WriteReport&) const { return of(LogEvent::PeriodEnd); }
+    };
+    return std::visit(Describe{before, after, runningAfter}, command);
+}
+
+} // namespace
+
+void GameLog::note(const GameCommand& command, const GameSnapshot& before, const GameSnapshot& after,
+                   bool runningAfter, bool changed, bool recorded) {
+    if (std::holds_alternative<command::Undo>(command)) {
+        if (m_undo.empty()) return;
+        const int number = m_undo.back();
+        m_undo.pop_back();
+        m_redo.push_back(number);
+        m_entries[std::size_t(number - 1)].takenBack = true;
+        emit takenBack(number - 1);
+        return;
+    }
+    if (std::holds_alternative<command::Redo>(command)) {
+        if (m_redo.empty()) return;
+        const int number = m_redo.back();
+        m_redo.pop_back();
+        LogEntry again = m_entries[std::size_t(number - 1)];
+        again.takenBack = false;
+        add(again, after, false);
+        m_undo.push_back(m_entries.back().number);
+        return;
+    }
+    if (!changed) return;
+    add(describe(command, before, after, runningAfter), after, recorded);
+}
+
+void GameLog::notePeriodEnd(const GameSnapshot& after) {
+    LogEntry e;
+    e.event = LogEvent::PeriodEnd;
+    add(e, after, false);
+}
+
+void GameLog::add(LogEntry entry, const GameSnapshot& after, bool step) {
+    entry.number = int(m_entries.size()) + 1;
+    entry.when = platform::GetLocalTime();
+    entry.period = after.PeriodNumber;
+    entry.tenthsLeft = qint32(after.timeLeft().units() / (platform::Decimal::Scale / 10));
+    entry.home = after.HomeScore;
+    entry.visitor = after.VisitorScore;
+    m_entries.push_back(entry);
+    if (step) {
+        // As the history does: a new step drops what could be redone, and the oldest go first.
+        m_redo.clear();
+        m_undo.push_back(entry.number);
+        if (m_undo.size() > GameHistory::Capacity) m_undo.pop_front();
+    }
+    emit added(int(m_entries.size()) - 1);
+}
+
+void GameLog::clearSteps() {
+    m_undo.clear();
+    m_redo.clear();
+}
+
+void GameLog::restore(std::vector<LogEntry> entries) {
+    m_entries = std::move(entries);
+    clearSteps();
+    emit restored();
+}
+
+QString eventName(LogEvent event) {
+    return QString::fromLatin1(EventNames[std::size_t(event)]);
+}
+
+std::optional<LogEvent> eventOfName(QStringView name) {
+    for (std::size_t i = 0; i < EventNames.size(); ++i)
+        if (name == QLatin1StringView(EventNames[i])) return LogEvent(i);
+    return std::nullopt;
+}
+
+QString logSideName(IndicatorSides side) {
+    return QString::fromLatin1(SideNames[std::size_t(side)]);
+}
+
+std::optional<IndicatorSides> logSideOfName(QStringView name) {
+    for (std::size_t i = 0; i < SideNames.size(); ++i)
+        if (name == QLatin1StringView(SideNames[i])) return IndicatorSides(i);
+    return std::nullopt;
+}
+
+} // namespace board
