@@ -44,7 +44,6 @@ public:
     static IndicatorSides withBonus(IndicatorSides bonus, TeamSide side, bool on);
 
 private:
-
     const settings::FoulSettingsRecord& m_settings;
 };
 
