@@ -215,6 +215,8 @@ void Game::stopClock() {
 }
 
 void Game::tick() {
+    // A tick already on its way when the clock stopped finds nothing to measure.
+    if (!m_clock.running()) return;
     bool periodOver = false;
     bool shotClockOver = false;
     change(

@@ -387,6 +387,11 @@ void TestGame::requestsGoToWhoeverShowsThem() {
     play(QStringLiteral("t.01{ENTER}s@20"));
     QVERIFY(!m_game->clockRunning());
     QCOMPARE(buzzer.count(), 3);
+    // A tick that comes after the clock has stopped at 0 (one already queued) is no second end.
+    const size_t logged = m_game->log().entries().size();
+    play(QStringLiteral("@5"));
+    QCOMPARE(buzzer.count(), 3);
+    QCOMPARE(m_game->log().entries().size(), logged);
 }
 
 void TestGame::keySequences_data() {
