@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glowcell {
@@ -352,6 +354,31 @@ void LED::Show() {
     }
 }
 
+QRegion LED::changedArea(const Look& before) const {
+    if (before.surface != m_surface || before.arrangement != m_arrangement) return rect();
+    const auto colourOf = [](const Character& c, int n) {
+        return isOn(c.lit, n) ? c.litColor : c.unlitColor;
+    };
+    QRegion area;
+    for (int n = 1; n <= LightCount; ++n) {
+        const Placement& p = placementOf(n);
+        if (p.diameter <= 0 || colourOf(before.shown, n) == colourOf(m_shown, n)) continue;
+        // The light's square and half the space to its neighbours, so that neighbours changing
+        // together make one rectangle, and a pixel more for the antialiased edge and for where the
+        // cell falls between device pixels.
+        const double reach = std::max(0, p.pitch - p.diameter) / 2.0;
+        const double left = columnOf(n) * p.pitch - reach;
+        const double top = rowOf(n) * p.pitch - reach;
+        const double size = p.diameter + 2 * reach;
+        const int x0 = int(std::floor(left / TwipsPerPixel)) - 1;
+        const int y0 = int(std::floor(top / TwipsPerPixel)) - 1;
+        const int x1 = int(std::ceil((left + size) / TwipsPerPixel)) + 1;
+        const int y1 = int(std::ceil((top + size) / TwipsPerPixel)) + 1;
+        area += QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return area & rect();
+}
+
 void LED::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (paintPicture(p)) return;
@@ -424,7 +451,9 @@ bool LED::paintPicture(QPainter& p) {
                          phaseY};
     QImage* picture = pictures().object(key);
     if (!picture) {
-        picture = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // An opaque surface makes an opaque picture, which is copied rather than blended.
+        picture = new QImage(pixels, qAlpha(surface) == 255 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
         picture->fill(surface);
         QPainter painter(picture);
         painter.translate(dx, dy);
