@@ -5,8 +5,11 @@
 #include "support/ErrorCodes.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -98,6 +101,8 @@ private slots:
     void changeRepaintsOnce();
     void repaintsOnlyWhatLooksDifferent_data();
     void repaintsOnlyWhatLooksDifferent();
+    void newCaptionRepaintsOnlyTheChangedLights_data();
+    void newCaptionRepaintsOnlyTheChangedLights();
 
 private:
     QWidget* m_window = nullptr;
@@ -780,6 +785,72 @@ void LEDTest::repaintsOnlyWhatLooksDifferent() {
         QCOMPARE(fills(led), before);
     QCOMPARE(probe.paintsSinceLastLook(), paints);
     QCOMPARE(probe.paintsSinceLastLook(), 0); // and nothing comes later
+}
+
+void LEDTest::newCaptionRepaintsOnlyTheChangedLights_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("changed"); // lights whose colour changes
+
+    QTest::newRow("8 to 0: the middle row's three inner lights") << 8 << 0 << 3;
+    QTest::newRow("1 to 7: the top row but its last light") << 1 << 7 << 4;
+    QTest::newRow("2 to 3: both ends of the two rows above the bottom") << 2 << 3 << 4;
+    QTest::newRow("5 to 6: two lights of the lower left") << 5 << 6 << 2;
+    QTest::newRow("9 to 8: the same two lights") << 9 << 8 << 2;
+    QTest::newRow("0 to blank: every lit light") << 0 << -1 << 20;
+    QTest::newRow("blank to 8: every light of the 8") << -1 << 8 << 23;
+}
+
+// A new caption in the same colours repaints the squares of the lights that change and no light
+// that keeps its colour, and leaves the window showing exactly the new character.
+void LEDTest::newCaptionRepaintsOnlyTheChangedLights() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, changed);
+    LED* led = createLED(m_window);
+    QVERIFY(led);
+    led->move(13, 7);
+    QCOMPARE(put(led, "LitColor", Orange), Ok);
+    QCOMPARE(put(led, "Caption", from), Ok);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    RepaintProbe probe(m_window, led);
+    QVERIFY(probe.paintsSinceLastLook() >= 0);
+
+    struct RegionRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    led->installEventFilter(&recorder);
+    const QList<platform::OleColor> before = fills(led);
+    QCOMPARE(put(led, "Caption", to), Ok);
+    QCOMPARE(probe.paintsSinceLastLook(), 1);
+
+    int changes = 0;
+    for (int n = 1; n <= LED::LightCount; ++n) {
+        const LED::Light light = led->shpPixel(n);
+        const QRect square(light.left / 15, light.top / 15, (light.width + 14) / 15,
+                           (light.height + 14) / 15);
+        const QPoint centre((light.left + light.width / 2) / 15, (light.top + light.height / 2) / 15);
+        if (!led->rect().contains(centre)) continue; // beyond the character: never seen
+        const QString which = QStringLiteral("light %1").arg(n);
+        if (light.fill != before[n - 1]) {
+            ++changes;
+            QVERIFY2((recorder.painted & square) == QRegion(square & led->rect()), qPrintable(which));
+        } else {
+            QVERIFY2(!recorder.painted.contains(centre), qPrintable(which));
+        }
+    }
+    QCOMPARE(changes, changed);
+
+    // What the window shows of the cell is what a whole new paint of it gives.
+    const QImage shown = m_window->windowHandle()->screen()->grabWindow(m_window->winId()).toImage();
+    const QImage whole = led->grab().toImage();
+    QCOMPARE(shown.copy(QRect(led->pos(), led->size())).convertToFormat(QImage::Format_RGB32),
+             whole.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(LEDTest)
