@@ -12,9 +12,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 
-#include <algorithm>
 #include <cmath>
 
 namespace glowcell {
@@ -354,27 +352,26 @@ void LED::Show() {
     }
 }
 
-QRegion LED::changedArea(const Look& before) const {
+QRect LED::changedArea(const Look& before) const {
     if (before.surface != m_surface || before.arrangement != m_arrangement) return rect();
     const auto colourOf = [](const Character& c, int n) {
         return isOn(c.lit, n) ? c.litColor : c.unlitColor;
     };
-    QRegion area;
+    // One rectangle around them all: a painter clipped to a rectangle copies the cell's picture
+    // straight, where a region of many rectangles costs more than the pixels it spares.
+    QRect area;
     for (int n = 1; n <= LightCount; ++n) {
         const Placement& p = placementOf(n);
         if (p.diameter <= 0 || colourOf(before.shown, n) == colourOf(m_shown, n)) continue;
-        // The light's square and half the space to its neighbours, so that neighbours changing
-        // together make one rectangle, and a pixel more for the antialiased edge and for where the
-        // cell falls between device pixels.
-        const double reach = std::max(0, p.pitch - p.diameter) / 2.0;
-        const double left = columnOf(n) * p.pitch - reach;
-        const double top = rowOf(n) * p.pitch - reach;
-        const double size = p.diameter + 2 * reach;
+        // The light's square, and a pixel more for the antialiased edge and for where the cell
+        // falls between device pixels.
+        const double left = columnOf(n) * p.pitch;
+        const double top = rowOf(n) * p.pitch;
         const int x0 = int(std::floor(left / TwipsPerPixel)) - 1;
         const int y0 = int(std::floor(top / TwipsPerPixel)) - 1;
-        const int x1 = int(std::ceil((left + size) / TwipsPerPixel)) + 1;
-        const int y1 = int(std::ceil((top + size) / TwipsPerPixel)) + 1;
-        area += QRect(x0, y0, x1 - x0, y1 - y0);
+        const int x1 = int(std::ceil((left + p.diameter) / TwipsPerPixel)) + 1;
+        const int y1 = int(std::ceil((top + p.diameter) / TwipsPerPixel)) + 1;
+        area |= QRect(x0, y0, x1 - x0, y1 - y0);
     }
     return area & rect();
 }
