@@ -98,6 +98,12 @@ window_size_is() { # window width height
   [ "$g" = "$2x$3" ]
 }
 
+# The shot clock's window of the program PID, once it shows.
+shot_clock_of() { # PID
+  xdotool search --all --onlyvisible --pid "$1" --name '^Tallyrun - Shot Clock$' 2>/dev/null | head -n 1
+}
+has_shot_clock() { [ -n "$(shot_clock_of "$1")" ]; }
+
 # Whether the next rows run with the shot clock on (its settings written to the empty settings
 # folder first) and its window sized beside the board.
 shot_clock=0
@@ -142,8 +148,10 @@ run_row() { # label width height keys...
   start_xvfb
   mkdir -p "$work/config.$label/Tallyrun"
   if [ "$shot_clock" = 1 ]; then
-    # A period longer than the measured span, so that the shot clock runs all through it.
-    printf '[ShotClockSettings]\nEnabled=true\nFullPeriod=%d\n' $((span + settle + 3 > 99 ? 99 : span + settle + 3)) \
+    # A period longer than the measured span, so that the shot clock runs all through it, and a
+    # short reset within it (a short span's period may be shorter than the standard short reset).
+    local full=$((span + settle + 3 > 99 ? 99 : span + settle + 3))
+    printf '[ShotClockSettings]\nEnabled=true\nFullPeriod=%d\nShortPeriod=%d\n' "$full" $((full < 14 ? full : 14)) \
       >"$work/config.$label/Tallyrun/Tallyrun.conf"
   fi
   XDG_CONFIG_HOME="$work/config.$label" XDG_DATA_HOME="$work/data.$label" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
@@ -152,7 +160,7 @@ run_row() { # label width height keys...
   board=$(sized_board "$app_pid" "$width" "$height")
   if [ "$shot_clock" = 1 ]; then
     local shot
-    wait_for 20 test -n "$(shot_clock_of "$app_pid")" || { echo "clock_cpu.sh: no shot clock window" >&2; exit 1; }
+    wait_for 20 has_shot_clock "$app_pid" || { echo "clock_cpu.sh: no shot clock window" >&2; exit 1; }
     shot=$(shot_clock_of "$app_pid")
     xdotool windowmove "$shot" 700 0 windowsize "$shot" 400 300
     wait_for 10 window_size_is "$shot" 400 300 || { echo "clock_cpu.sh: the shot clock did not take 400 x 300" >&2; exit 1; }

@@ -352,6 +352,30 @@ void LED::Show() {
     }
 }
 
+QRect LED::changedArea(const Look& before) const {
+    if (before.surface != m_surface || before.arrangement != m_arrangement) return rect();
+    const auto colourOf = [](const Character& c, int n) {
+        return isOn(c.lit, n) ? c.litColor : c.unlitColor;
+    };
+    // One rectangle around them all: a painter clipped to a rectangle copies the cell's picture
+    // straight, where a region of many rectangles costs more than the pixels it spares.
+    QRect area;
+    for (int n = 1; n <= LightCount; ++n) {
+        const Placement& p = placementOf(n);
+        if (p.diameter <= 0 || colourOf(before.shown, n) == colourOf(m_shown, n)) continue;
+        // The light's square, and a pixel more for the antialiased edge and for where the cell
+        // falls between device pixels.
+        const double left = columnOf(n) * p.pitch;
+        const double top = rowOf(n) * p.pitch;
+        const int x0 = int(std::floor(left / TwipsPerPixel)) - 1;
+        const int y0 = int(std::floor(top / TwipsPerPixel)) - 1;
+        const int x1 = int(std::ceil((left + p.diameter) / TwipsPerPixel)) + 1;
+        const int y1 = int(std::ceil((top + p.diameter) / TwipsPerPixel)) + 1;
+        area |= QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return area & rect();
+}
+
 void LED::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (paintPicture(p)) return;
@@ -424,7 +448,9 @@ bool LED::paintPicture(QPainter& p) {
                          phaseY};
     QImage* picture = pictures().object(key);
     if (!picture) {
-        picture = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // An opaque surface makes an opaque picture, which is copied rather than blended.
+        picture = new QImage(pixels, qAlpha(surface) == 255 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
         picture->fill(surface);
         QPainter painter(picture);
         painter.translate(dx, dy);

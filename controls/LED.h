@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 
 namespace glowcell {
 
@@ -129,6 +130,9 @@ private:
         }
     };
     Look look() const { return {m_surface, m_shown, m_arrangement}; }
+    /// Where the cell looks different from `before`: around the lights whose colour changed when
+    /// only those did (a new caption), else the whole cell.
+    QRect changedArea(const Look& before) const;
     template <typename> friend class RepaintIfChanged;
 
     void ArrangeLights();

@@ -10,12 +10,17 @@ namespace glowcell {
 /// widget's own resize.
 ///
 /// The control says what it looks like with look(); two looks compare equal when nothing visible
-/// differs.
+/// differs. A control that can tell where it changed (changedArea(before), in its own coordinates)
+/// has only that part repainted: less to paint and less to hand to the display.
 template <typename ControlT> class RepaintIfChanged {
 public:
     explicit RepaintIfChanged(ControlT& control) : m_control(control), m_before(control.look()) {}
     ~RepaintIfChanged() {
-        if (!(m_control.look() == m_before)) m_control.update();
+        if (m_control.look() == m_before) return;
+        if constexpr (requires { m_control.changedArea(m_before); })
+            m_control.update(m_control.changedArea(m_before));
+        else
+            m_control.update();
     }
     RepaintIfChanged(const RepaintIfChanged&) = delete;
     RepaintIfChanged& operator=(const RepaintIfChanged&) = delete;

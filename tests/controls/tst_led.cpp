@@ -5,8 +5,11 @@
 #include "support/ErrorCodes.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -98,6 +101,8 @@ private slots:
     void changeRepaintsOnce();
     void repaintsOnlyWhatLooksDifferent_data();
     void repaintsOnlyWhatLooksDifferent();
+    void newCaptionRepaintsOnlyTheChangedLights_data();
+    void newCaptionRepaintsOnlyTheChangedLights();
 
 private:
     QWidget* m_window = nullptr;
@@ -780,6 +785,79 @@ void LEDTest::repaintsOnlyWhatLooksDifferent() {
         QCOMPARE(fills(led), before);
     QCOMPARE(probe.paintsSinceLastLook(), paints);
     QCOMPARE(probe.paintsSinceLastLook(), 0); // and nothing comes later
+}
+
+void LEDTest::newCaptionRepaintsOnlyTheChangedLights_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("changed"); // lights whose colour changes
+
+    QTest::newRow("8 to 0: the middle row's three inner lights") << 8 << 0 << 3;
+    QTest::newRow("1 to 7: the top row but its last light") << 1 << 7 << 4;
+    QTest::newRow("2 to 3: both ends of two rows") << 2 << 3 << 4;
+    QTest::newRow("5 to 6: two lights of the lower left") << 5 << 6 << 2;
+    QTest::newRow("9 to 8: the same two lights") << 9 << 8 << 2;
+    QTest::newRow("0 to blank: every lit light") << 0 << -1 << 20;
+    QTest::newRow("blank to 8: every light of the 8") << -1 << 8 << 23;
+}
+
+// A new caption in the same colours repaints the lights that change, and none beyond the
+// rectangle around them, and leaves the window showing exactly the new character.
+void LEDTest::newCaptionRepaintsOnlyTheChangedLights() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, changed);
+    LED* led = createLED(m_window);
+    QVERIFY(led);
+    led->move(13, 7);
+    QCOMPARE(put(led, "LitColor", Orange), Ok);
+    QCOMPARE(put(led, "Caption", from), Ok);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    RepaintProbe probe(m_window, led);
+    QVERIFY(probe.paintsSinceLastLook() >= 0);
+
+    struct RegionRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    led->installEventFilter(&recorder);
+    const QList<platform::OleColor> before = fills(led);
+    QCOMPARE(put(led, "Caption", to), Ok);
+    QCOMPARE(probe.paintsSinceLastLook(), 1);
+
+    const auto squareOf = [](const LED::Light& light) {
+        return QRect(light.left / 15, light.top / 15, (light.width + 14) / 15, (light.height + 14) / 15);
+    };
+    QRect around; // the changed lights' squares
+    int changes = 0;
+    for (int n = 1; n <= LED::LightCount; ++n) {
+        const LED::Light light = led->shpPixel(n);
+        if (light.fill == before[n - 1] || !led->rect().intersects(squareOf(light))) continue;
+        ++changes;
+        const QRect square = squareOf(light) & led->rect();
+        QVERIFY2((recorder.painted & square) == QRegion(square),
+                 qPrintable(QStringLiteral("light %1").arg(n)));
+        around |= square;
+    }
+    QCOMPARE(changes, changed);
+    // Beyond a pixel or two for the edges, no light outside that rectangle is repainted.
+    const QRect bound = around.adjusted(-2, -2, 2, 2);
+    QVERIFY2(bound.contains(recorder.painted.boundingRect()),
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                            .arg(recorder.painted.boundingRect().x())
+                            .arg(recorder.painted.boundingRect().y())
+                            .arg(recorder.painted.boundingRect().width())
+                            .arg(recorder.painted.boundingRect().height())));
+
+    // What the window shows of the cell is what a whole new paint of it gives.
+    const QImage shown = m_window->windowHandle()->screen()->grabWindow(m_window->winId()).toImage();
+    const QImage whole = led->grab().toImage();
+    QCOMPARE(shown.copy(QRect(led->pos(), led->size())).convertToFormat(QImage::Format_RGB32),
+             whole.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(LEDTest)
