@@ -59,8 +59,7 @@ wait_for 30 has_entries 0 || fail "the fresh game's log: $(log_json)"
 kill -9 "$running"
 wait "$running" 2>/dev/null || true
 
-# Switched on in the options dialog mid-game ('o' on the board, Alt+R for its Report tab, Alt+W for
-# the box, Return for OK): the log so far is written at once, then follows, and closing the board
+# Switched on in the options dialog mid-game ('o' on the board, then its Report tab): the log so far is written at once, then follows, and closing the board
 # writes the report.
 start switched
 type_keys 'v+1'
@@ -70,7 +69,10 @@ options() { xdotool search --all --onlyvisible --pid "$running" --name '^Options
 xdotool key o
 wait_for 60 options || fail "no options dialog over the board"
 options_window=$(xdotool search --all --onlyvisible --pid "$running" --name '^Options$' | head -n 1)
-xdotool windowactivate --sync "$options_window" key alt+r key alt+w key Return
+# Alt+R shows the Report tab; from OK, which has the focus, Tab goes to Cancel and then to the box;
+# space ticks it (when the key comes up) and Return is OK. (Alt+W ticks it too, but only after the
+# button's short press animation, which Return could overtake.)
+xdotool windowactivate --sync "$options_window" key alt+r Tab Tab space Return
 closed() { ! options; }
 wait_for 60 closed || fail "the options dialog stayed open"
 grep -q '^WriteOnClose=true' "$XDG_CONFIG_HOME/Tallyrun/Tallyrun.conf" || fail "not stored: $(cat "$XDG_CONFIG_HOME/Tallyrun/Tallyrun.conf")"
