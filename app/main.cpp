@@ -20,7 +20,6 @@
 #include "recovery/GameKeeper.h"
 #include "remote/ControlRoutes.h"
 #include "remote/Pairing.h"
-#include "settings/ReportSettings.h"
 #include "settings/frmOptions.h"
 #include "settings/modGrabKeys.h"
 #include "start/frmSplash.h"
@@ -108,9 +107,17 @@ private:
     }
 
     /// The options dialog: created over the window that asks for it, gone again when it closes.
+    /// What OK stores reaches the running board at once.
     void showOptions(QWidget* owner) {
         settings::frmOptions options(m_shared, owner);
-        options.exec();
+        if (options.exec() == QDialog::Accepted) applyReportSettings();
+    }
+
+    /// The report's setting as the record holds it, on the board's reports and the game's keeper.
+    void applyReportSettings() {
+        const bool on = m_shared.BoardSettings.Report.WriteOnClose;
+        if (m_reports) m_reports->setAutomatic(on);
+        if (m_keeper) m_keeper->keepLog(on);
     }
 
     /// The board lives from its first showing to the end of the program; closing it ends the
@@ -133,16 +140,15 @@ private:
             m_game.shotClockSettingsApplied();
             // The report on the operator's command; with its setting on, by itself on close and at
             // a fresh game, with the game's log kept beside the kept game.
-            const settings::ReportSettings reportSettings = settings::LoadReportSettings(&m_problems);
-            auto* reports = new app::GameReports(m_game, &m_problems);
-            reports->setAutomatic(reportSettings.WriteOnClose);
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, reports, &app::GameReports::closing);
+            // The start screen has loaded the settings before it asks for the board.
+            m_reports = new app::GameReports(m_game, &m_problems);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_reports, &app::GameReports::closing);
             // A signal ends the program, not the game: the next start brings it back.
-            if (recovery::GameKeeper* keeper = recovery::keepGameSafe(m_game, &m_problems)) {
-                QObject::connect(m_signalWatch, &app::SignalWatch::received, keeper,
+            m_keeper = recovery::keepGameSafe(m_game, &m_problems);
+            if (m_keeper)
+                QObject::connect(m_signalWatch, &app::SignalWatch::received, m_keeper,
                                  &recovery::GameKeeper::keepForNextStart);
-                keeper->keepLog(reportSettings.WriteOnClose);
-            }
+            applyReportSettings();
             display::attachDisplay(*m_board, m_options.display, &m_problems);
             showShotClock();
             QObject::connect(&m_game, &board::Game::changed, window, [this](board::Game::Parts parts) {
@@ -180,6 +186,8 @@ private:
     app::SignalWatch* m_signalWatch;
     problems::ProblemReporter& m_problems;
     QPointer<board::frmTallyrun> m_board;
+    QPointer<app::GameReports> m_reports;
+    QPointer<recovery::GameKeeper> m_keeper;
     QPointer<board::frmShotClock> m_shotClock;
 };
 

@@ -190,6 +190,7 @@ void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* proble
     loadAll<SizeField>(record);
     ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), problems);
     record.ShotClock = LoadShotClockSettings(problems);
+    record.Report = LoadReportSettings(problems);
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {
@@ -208,6 +209,7 @@ void SaveSettings(const BoardSettingsRecord& record) {
         values += FoulSettingValues(record.Fouls);
     platform::SaveSettingBatch(application(), values);
     SaveShotClockSettings(record.ShotClock);
+    SaveReportSettings(record.Report);
 }
 
 qint16 teamSizePoints(const BoardSettingsRecord& record) {

@@ -3,6 +3,7 @@
 #include "FoulSettings.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/OleColor.h"
+#include "settings/ReportSettings.h"
 #include "settings/ShotClockSettings.h"
 
 #include <QString>
@@ -61,6 +62,8 @@ struct BoardSettingsRecord {
     FoulSettingsRecord Fouls;
     /// The shot clock, in a section of its own.
     ShotClockSettings ShotClock;
+    /// The game's report, in a section of its own.
+    ReportSettings Report;
 
     bool operator==(const BoardSettingsRecord&) const = default;
 };
@@ -72,13 +75,15 @@ BoardSettingsRecord defaultSettings();
 
 /// Fills the record from the per-user store. A value that is missing, or whose text cannot be used
 /// for its field, gives that field's default; an unusable value of the fouls section is also named
-/// once on stderr, and the shot clock's section is read as LoadShotClockSettings does. Only reads:
+/// once on stderr, and the shot clock's and the report's sections are read as LoadShotClockSettings
+/// and LoadReportSettings do. Only reads:
 /// the store is left exactly as it was. Each problem is also told through `problems` when given.
 void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* problems = nullptr);
 
 /// Writes all 22 values of the record to the per-user store, changed or not; the fouls section as
 /// well once it is in use (when the store holds it already or the record's differs from its
-/// defaults), and the shot clock's section as SaveShotClockSettings does.
+/// defaults), and the shot clock's and the report's sections as SaveShotClockSettings and
+/// SaveReportSettings do.
 void SaveSettings(const BoardSettingsRecord& record);
 
 /// TeamSize as the board uses it: whole points, an exact half rounded to the even neighbour (12.5

@@ -8,10 +8,18 @@
 
 namespace settings {
 
+namespace {
+
+std::optional<QString> storedWriteOnClose() {
+    return platform::FindSetting(QString::fromLatin1(SettingsApplication), QStringLiteral("Report"),
+                                 QStringLiteral("WriteOnClose"));
+}
+
+} // namespace
+
 ReportSettings LoadReportSettings(problems::ProblemReporter* problems) {
     ReportSettings s;
-    const std::optional<QString> text = platform::FindSetting(
-        QString::fromLatin1(SettingsApplication), QStringLiteral("Report"), QStringLiteral("WriteOnClose"));
+    const std::optional<QString> text = storedWriteOnClose();
     if (!text) return s;
     const QString t = text->trimmed().toLower();
     if (t == u"true" || t == u"1") {
@@ -24,6 +32,13 @@ ReportSettings LoadReportSettings(problems::ProblemReporter* problems) {
                                            .arg(*text));
     }
     return s;
+}
+
+void SaveReportSettings(const ReportSettings& s) {
+    if (!s.WriteOnClose && !storedWriteOnClose()) return;
+    platform::SaveSetting(QString::fromLatin1(SettingsApplication), QStringLiteral("Report"),
+                          QStringLiteral("WriteOnClose"),
+                          s.WriteOnClose ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace settings

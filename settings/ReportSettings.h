@@ -19,5 +19,8 @@ struct ReportSettings {
 /// Reads the section ("WriteOnClose" true or false). A value that cannot be used gives the default,
 /// and says so on standard error once in a run; a missing one gives the default quietly.
 ReportSettings LoadReportSettings(problems::ProblemReporter* problems = nullptr);
+/// Writes the section. A store without it keeps it out while the setting is off, so that the file
+/// stays as a program without the setting writes it.
+void SaveReportSettings(const ReportSettings& settings);
 
 } // namespace settings

@@ -88,6 +88,7 @@ void frmOptions::Form_Load() {
     lblBFile->setText(BuzzerFileCaption(PendingBuzzerFile));
     tabFouls->load(s.Fouls);
     tabShotClock->load(s.ShotClock);
+    chkReportOnClose->setChecked(s.Report.WriteOnClose);
 }
 
 PendingKeys frmOptions::pendingKeys() const {
@@ -209,6 +210,7 @@ void frmOptions::cmdOk_Click() {
     s.TeamSize = platform::Decimal(PendingTeamSize);
     s.Fouls = pendingFouls();
     s.ShotClock = tabShotClock->pending();
+    s.Report.WriteOnClose = chkReportOnClose->isChecked();
     SaveSettings(s);
     accept();
 }

@@ -31,8 +31,8 @@ class FoulsTab;
 class ShotClockTab;
 
 /// The options dialog: the nine key bindings, the eight colours of the board, the buzzer sound
-/// file, the title and the team names, on three tabs; team fouls and timeouts on a fourth, and the
-/// shot clock on a fifth.
+/// file, the title and the team names, on three tabs; team fouls and timeouts on a fourth, the shot
+/// clock on a fifth, and the game's report written by itself on a sixth.
 ///
 /// Every change is made on a working copy: the dialog's own controls and its two pending fields.
 /// The settings record and the store change only with OK, which copies the working copy into the
@@ -112,6 +112,7 @@ public:
 
     FoulsTab* tabFouls = nullptr;
     ShotClockTab* tabShotClock = nullptr;
+    QCheckBox* chkReportOnClose = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

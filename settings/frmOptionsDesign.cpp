@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace settings {
 
@@ -178,6 +179,21 @@ void frmOptions::createDesign() {
         },
         [this] { return m_dialogs.chooseOpenFile(this, QStringLiteral("Sounds *.wav (*.wav)")); });
     SSTab1->addTab(tabShotClock, QStringLiteral("Shot Clock"));
+    // The sixth: the game's report.
+    auto* reportTab = new QWidget;
+    reportTab->setObjectName(QStringLiteral("tabReport"));
+    auto* reportLayout = new QVBoxLayout(reportTab);
+    chkReportOnClose = new QCheckBox(
+        QStringLiteral("&Write the game's report when the board closes\nor a fresh game starts"), reportTab);
+    chkReportOnClose->setObjectName(QStringLiteral("chkReportOnClose"));
+    reportLayout->addWidget(chkReportOnClose);
+    auto* reportFolder = new QLabel(
+        QStringLiteral("The report (PDF, CSV and JSON) goes into the folder Documents/Tallyrun."), reportTab);
+    reportFolder->setWordWrap(true);
+    reportLayout->addWidget(reportFolder);
+    reportLayout->addStretch(1);
+    // Alt+R and Alt+W reach the box from anywhere in the dialog.
+    SSTab1->addTab(reportTab, QStringLiteral("&Report"));
 
     lblHomePreview =
         makePreview(this, {120, 4080, 2175, 960}, QStringLiteral("Home"), QStringLiteral("lblHomePreview"));

@@ -3,7 +3,8 @@
 # /log.json follows keys, undo and redo; Ctrl+P writes the report's three files into the documents
 # folder and says where on standard error; after kill -9 the game comes back with the same log;
 # closing writes the last report by itself; `--report DIR` writes the kept game's report without a
-# display, or exits 1 with the reason. With the setting off the program writes no log file.
+# display, or exits 1 with the reason. With the setting off the program writes no log file; switched
+# on in the options dialog mid-game, the log is written from then on and closing writes the report.
 # Usage: report_program.sh TALLYRUN   (run through with-window-manager.sh)
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
@@ -58,6 +59,36 @@ wait_for 30 has_entries 0 || fail "the fresh game's log: $(log_json)"
 kill -9 "$running"
 wait "$running" 2>/dev/null || true
 
+# Switched on in the options dialog mid-game ('o' on the board, then its Report tab): the log so far is written at once, then follows, and closing the board
+# writes the report.
+start switched
+type_keys 'v+1'
+wait_for 30 has_entries 1 || fail "the log before switching on: $(log_json)"
+[ ! -e "$kept/game-state.log" ] || fail "a log file written before the setting is on"
+options() { xdotool search --all --onlyvisible --pid "$running" --name '^Options$' >/dev/null 2>&1; }
+xdotool key o
+wait_for 60 options || fail "no options dialog over the board"
+options_window=$(xdotool search --all --onlyvisible --pid "$running" --name '^Options$' | head -n 1)
+# Alt+R shows the Report tab; from OK, which has the focus, Tab goes to Cancel and then to the box;
+# space ticks it (when the key comes up) and Return is OK. (Alt+W ticks it too, but only after the
+# button's short press animation, which Return could overtake.)
+xdotool windowactivate --sync "$options_window" key alt+r Tab Tab space Return
+closed() { ! options; }
+wait_for 60 closed || fail "the options dialog stayed open"
+grep -q '^WriteOnClose=true' "$XDG_CONFIG_HOME/Tallyrun/Tallyrun.conf" || fail "not stored: $(cat "$XDG_CONFIG_HOME/Tallyrun/Tallyrun.conf")"
+lines() { [ "$(wc -l <"$kept/game-state.log" 2>/dev/null)" = "$1" ]; }
+wait_for 30 lines 2 || fail "the log so far is not written when switched on: $(cat "$kept/game-state.log")"
+xdotool windowactivate --sync "$board"
+type_keys 'v+2'
+wait_for 30 lines 3 || fail "the log does not follow: $(cat "$kept/game-state.log")"
+xdotool windowactivate --sync "$board" key --clearmodifiers alt+F4
+gone() { ! ps -o stat= -p "$running" | grep -qv Z; }
+wait_for 60 gone || fail "the program did not end when its board closed"
+wait "$running" 2>/dev/null || true
+three() { [ "$(ls "$reports" 2>/dev/null | wc -l)" = 3 ]; }
+wait_for 30 three || fail "no report on close after switching on: $(ls -R "$work/documents"; cat "$work/switched.err")"
+rm -rf "$reports" "$XDG_DATA_HOME/Tallyrun"
+
 # Switched on.
 printf '[Report]\nWriteOnClose=true\n' >"$XDG_CONFIG_HOME/Tallyrun/Tallyrun.conf"
 start first
@@ -76,7 +107,6 @@ echo "$before" | grep -q '"home":{"name":"Home","score":5}' || fail "the score: 
 
 # Ctrl+P: three files, named on standard error.
 xdotool key ctrl+p
-three() { [ "$(ls "$reports" 2>/dev/null | wc -l)" = 3 ]; }
 wait_for 30 three || fail "no report: $(ls -R "$work/documents"; cat "$work/first.err")"
 ls "$reports" | grep -q '_Home-Visitor\.pdf$' || fail "report names: $(ls "$reports")"
 grep -q "the game's report is written: $reports/" "$work/first.err" || fail "not said where: $(cat "$work/first.err")"
@@ -95,7 +125,6 @@ $after"
 
 # Closing the board: the last report by itself.
 xdotool windowactivate --sync "$board" key --clearmodifiers alt+F4
-gone() { ! ps -o stat= -p "$running" | grep -qv Z; }
 wait_for 60 gone || fail "the program did not end when its board closed"
 wait "$running" 2>/dev/null || true
 six() { [ "$(ls "$reports" | wc -l)" = 6 ]; }

@@ -66,7 +66,7 @@ frmOptions& TestFoulOptions::open() {
 void TestFoulOptions::switchedOffTheFourthTabOffersThemAndTheirKeysAreFree() {
     m_shared.BoardSettings.Fouls.FoulLimit = 3; // set, but off
     frmOptions& options = open();
-    QCOMPARE(options.SSTab1->count(), 5);
+    QCOMPARE(options.SSTab1->count(), 6);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
     QVERIFY(!options.tabFouls->chkFouls->isChecked());
     QVERIFY(!options.tabFouls->chkTimeouts->isChecked());
@@ -85,7 +85,7 @@ void TestFoulOptions::switchedOnTheFourthTabShowsTheSection() {
     f.Timeouts = 3;
     frmOptions& options = open();
 
-    QCOMPARE(options.SSTab1->count(), 5);
+    QCOMPARE(options.SSTab1->count(), 6);
     QCOMPARE(options.SSTab1->tabText(3), QStringLiteral("Fouls"));
     QCOMPARE(options.SSTab1->currentIndex(), 0);
     QVERIFY(!options.tabFouls->chkFouls->isChecked());

@@ -124,6 +124,8 @@ private slots:
     void shotClockKeyCapture_data();
     void shotClockKeyCapture();
     void shotClockTabSavesWithOk();
+    void reportOnCloseSavesWithOk_data();
+    void reportOnCloseSavesWithOk();
 
 private:
     frmOptions& openOptions(QWidget* owner = nullptr);
@@ -833,6 +835,45 @@ void TestOptions::shotClockTabSavesWithOk() {
     frmOptions& again = openOptions();
     QCOMPARE(again.tabShotClock->spnShortPeriod->value(), 20);
     QVERIFY(again.tabShotClock->chkShotClock->isChecked());
+}
+
+void TestOptions::reportOnCloseSavesWithOk_data() {
+    QTest::addColumn<QByteArray>("section"); // the report's section stored before, if any
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("stored"); // after OK; empty: not in the file
+
+    QTest::newRow("ticked, never stored") << QByteArray() << false << true << QStringLiteral("true");
+    QTest::newRow("unticked, stored on")
+        << QByteArrayLiteral("[Report]\nWriteOnClose=true\n") << true << false << QStringLiteral("false");
+    QTest::newRow("ticked, stored off")
+        << QByteArrayLiteral("[Report]\nWriteOnClose=false\n") << false << true << QStringLiteral("true");
+    QTest::newRow("hand-edited nonsense, unticked")
+        << QByteArrayLiteral("[Report]\nWriteOnClose=maybe\n") << false << false << QStringLiteral("false");
+    QTest::newRow("off, never stored") << QByteArray() << false << false << QString();
+}
+
+void TestOptions::reportOnCloseSavesWithOk() {
+    QFETCH(QByteArray, section);
+    QFETCH(bool, shown);
+    QFETCH(bool, ticked);
+    QFETCH(QString, stored);
+    settings::SaveSettings(m_shared.BoardSettings);
+    if (!section.isEmpty()) m_store.writeBytes(m_store.bytes() + section);
+    settings::LoadSettings(m_shared.BoardSettings);
+    const QByteArray before = m_store.bytes();
+
+    frmOptions& options = openOptions();
+    QCOMPARE(options.SSTab1->tabText(5), QStringLiteral("&Report"));
+    QCOMPARE(options.chkReportOnClose->isChecked(), shown);
+    options.chkReportOnClose->setChecked(ticked);
+    options.cmdOk->click();
+    QCOMPARE(m_shared.BoardSettings.Report.WriteOnClose, ticked);
+    if (stored.isEmpty())
+        QCOMPARE(m_store.bytes(), before);
+    else
+        QCOMPARE(m_store.valuesOnDisk().value(QStringLiteral("Report/WriteOnClose")), stored);
+    QCOMPARE(openOptions().chkReportOnClose->isChecked(), ticked);
 }
 
 QTEST_MAIN(TestOptions)
