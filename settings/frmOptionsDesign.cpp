@@ -60,7 +60,9 @@ void frmOptions::createDesign() {
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     place(*SSTab1, {120, 120, 5535, 4095});
     SSTab1->tabBar()->setExpanding(true);
-    SSTab1->setUsesScrollButtons(false);
+    // Six tabs don't fit the dialog's width at their full names: arrows at the end of the row bring
+    // the others into sight, rather than a tab being cut off out of reach.
+    SSTab1->setUsesScrollButtons(true);
     auto* keysTab = new QWidget;
     auto* colorsTab = new QWidget;
     auto* textsTab = new QWidget;

@@ -5,7 +5,7 @@
 //
 // Writes options-keys.png, options-colors.png, options-texts.png, choosekey.png and
 // choosekey-refused.png, from the settings of a first run; options-fouls.png, the fourth tab with
-// team fouls and timeouts switched on; and options-shotclock.png.
+// team fouls and timeouts switched on; options-shotclock.png and options-report.png.
 
 #include "settings/BoardSettings.h"
 #include "settings/frmChooseKey.h"
@@ -30,9 +30,12 @@ int main(int argc, char* argv[]) {
 
     settings::frmOptions options(shared);
     options.show();
-    const QStringList tabs{QStringLiteral("options-keys.png"), QStringLiteral("options-colors.png"),
-                           QStringLiteral("options-texts.png"), QStringLiteral("options-shotclock.png")};
+    // The tabs in their order; the fourth (fouls) is taken below with its features on.
+    const QStringList tabs{QStringLiteral("options-keys.png"),      QStringLiteral("options-colors.png"),
+                           QStringLiteral("options-texts.png"),     QString(),
+                           QStringLiteral("options-shotclock.png"), QStringLiteral("options-report.png")};
     for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs[i].isEmpty()) continue;
         options.SSTab1->setCurrentIndex(i);
         save(options, tabs[i]);
     }
