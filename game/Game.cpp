@@ -217,11 +217,18 @@ void Game::stopClock() {
 void Game::tick() {
     // A tick already on its way when the clock stopped finds nothing to measure.
     if (!m_clock.running()) return;
+    const qint64 now = platform::MonotonicMs();
+    // Most ticks show nothing new: without a shot clock to follow they only move the time used on,
+    // and the whole change path would find nothing to tell.
+    if (!m_shotClock.on() && m_clock.showsSameAt(now)) {
+        m_clock.tick(now);
+        m_state.ClockUsed = m_clock.used();
+        return;
+    }
     bool periodOver = false;
     bool shotClockOver = false;
     change(
         [&] {
-            const qint64 now = platform::MonotonicMs();
             shotClockOver = m_shotClock.follow(m_clock.runTo(now));
             periodOver = m_clock.tick(now);
             if (periodOver) m_shotClock.endRun();

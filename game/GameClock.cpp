@@ -53,6 +53,11 @@ bool GameClock::tick(qint64 monotonicMs) {
     return true;
 }
 
+bool GameClock::showsSameAt(qint64 monotonicMs) const {
+    const Decimal left = Decimal(m_setting) - m_usedBefore - measureRun(monotonicMs);
+    return m_running && left > Decimal(0) && clockFace(left) == m_face;
+}
+
 Decimal GameClock::remaining() const {
     return Decimal(m_setting) - m_usedBefore - m_runElapsed;
 }

@@ -46,6 +46,9 @@ public:
     platform::Decimal remaining() const;
     /// What the clock shows now.
     const ClockFace& face() const { return m_face; }
+    /// Whether a tick at `monotonicMs` would leave the face as it is, the period not over: true for
+    /// most ticks of a running clock, false while it stands.
+    bool showsSameAt(qint64 monotonicMs) const;
 
     /// The run's time at a monotonic reading, in tenths of a second.
     platform::Decimal measureRun(qint64 monotonicMs) const;

@@ -116,3 +116,20 @@ TEST(GameClock, EndsThePeriodAtZeroWithItsWholeSettingUsed) {
 }
 
 } // namespace
+
+// The board's ticks pass the model's change path by while the face stays: the answer must be false
+// exactly when a tick would show something new or end the period.
+TEST(GameClock, ShowsSameAtAgreesWithWhatATickShows) {
+    GameClock clock;
+    EXPECT_FALSE(clock.showsSameAt(T0)) << "a standing clock is never ticked";
+    clock.set(2);
+    clock.start(at(0), T0);
+    for (qint64 ms = 0; ms <= 2100; ms += 10) {
+        GameClock ticked = clock;
+        const bool same = clock.showsSameAt(T0 + ms);
+        const board::ClockFace before = ticked.face();
+        const bool over = ticked.tick(T0 + ms);
+        EXPECT_EQ(same, !over && ticked.face() == before) << ms << " ms";
+        if (ms % 100 == 0) clock.tick(T0 + ms); // the face moves on as the board's ticks move it
+    }
+}
