@@ -38,6 +38,8 @@ class Game : public QObject, public GameParts {
 
 public:
     explicit Game(const settings::BoardSettingsRecord& settings, QObject* parent = nullptr);
+    /// The game keeps a reference to its settings: a temporary record would be gone at once.
+    Game(const settings::BoardSettingsRecord&& settings, QObject* parent = nullptr) = delete;
     ~Game() override;
 
     /// The operator's command, whoever gave it: the only way the operator changes the game.

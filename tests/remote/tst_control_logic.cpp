@@ -337,7 +337,8 @@ void TestControlLogic::bonusTogglesOneSide() {
     QFETCH(board::IndicatorSides, after);
     platform::ManualTimeSource time;
     platform::setTimeSource(&time);
-    board::Game game(settings::defaultSettings());
+    const settings::BoardSettingsRecord record = settings::defaultSettings(); // the game keeps a reference
+    board::Game game(record);
     game.apply(cmd::Bonus{before});
     const auto read = control::readCommand(R"({"command":"toggleBonus","side":")" + side + R"("})");
     QVERIFY(std::holds_alternative<control::ToggleBonus>(read));
