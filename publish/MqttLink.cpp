@@ -149,10 +149,14 @@ private:
                 return false;
             }
             if (step != MOSQ_ERR_SUCCESS) {
+                // Before its answer a broker that closes the connection is seen as an end of the
+                // stream or, when our CONNECT was still unread, as a reset: both are the same refusal.
+                const bool closed =
+                    (step == MOSQ_ERR_CONN_LOST && errno == 0) ||
+                    ((step == MOSQ_ERR_CONN_LOST || step == MOSQ_ERR_ERRNO) && errno == ECONNRESET);
                 say(accepted ? tr("lost the connection to the broker at %1; trying again").arg(m_broker)
-                    : step == MOSQ_ERR_CONN_LOST && errno == 0
-                        ? tr("the broker at %1 closed the connection before answering").arg(m_broker)
-                        : connectProblem(step));
+                    : closed ? tr("the broker at %1 closed the connection before answering").arg(m_broker)
+                             : connectProblem(step));
                 mosquitto_disconnect(m_client);
                 return accepted;
             }
