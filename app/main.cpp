@@ -107,10 +107,20 @@ private:
     }
 
     /// The options dialog: created over the window that asks for it, gone again when it closes.
-    /// What OK stores reaches the running board at once.
+    /// What OK stores reaches the running program at once, through the game (applySettings()).
     void showOptions(QWidget* owner) {
         settings::frmOptions options(m_shared, owner);
-        if (options.exec() == QDialog::Accepted) applyReportSettings();
+        const bool accepted = options.exec() == QDialog::Accepted;
+        // The board applies the settings itself when the dialog it asked for has closed; from the
+        // start screen OK applies them here, the same way.
+        if (accepted && owner != m_board) m_game.settingsApplied();
+    }
+
+    /// Settings the game has applied, on the rest of the program (the board draws them itself): the
+    /// report's setting, and the shot clock's window once the shot clock is on.
+    void applySettings() {
+        applyReportSettings();
+        showShotClock();
     }
 
     /// The report's setting as the record holds it, on the board's reports and the game's keeper.
@@ -152,7 +162,7 @@ private:
             display::attachDisplay(*m_board, m_options.display, &m_problems);
             showShotClock();
             QObject::connect(&m_game, &board::Game::changed, window, [this](board::Game::Parts parts) {
-                if (parts & board::Game::Settings) showShotClock();
+                if (parts & board::Game::Settings) applySettings();
             });
         }
         m_board->show();

@@ -206,7 +206,8 @@ void frmTallyrun::paintColours() {
         x.lblFouls->setForeColor(s.BorderColor);
         x.lblTimeouts->setForeColor(s.BorderColor);
     }
-    for (platform::Shape* indicator : {shpBonusH, shpBonusV, shpPossH, shpPossV})
+    for (platform::Shape* indicator :
+         {shpBonusH, shpBonusV, shpPossH, shpPossV, Extras[0].shpDoubleBonus, Extras[1].shpDoubleBonus})
         indicator->setBorderColor(s.LEDBack);
     showBonus();
     showPoss();
@@ -217,11 +218,14 @@ void frmTallyrun::paintColours() {
 // window's background.
 void frmTallyrun::showBonus() {
     const auto& s = boardSettings();
-    const IndicatorSides sides = state().Bonus;
-    const bool home = sides == IndicatorSides::Home || sides == IndicatorSides::Both;
-    const bool visitor = sides == IndicatorSides::Visitor || sides == IndicatorSides::Both;
-    shpBonusH->setFillColor(home ? s.ScoreColor : s.FormBack);
-    shpBonusV->setFillColor(visitor ? s.ScoreColor : s.FormBack);
+    const auto light = [&](platform::Shape* home, platform::Shape* visitor, IndicatorSides sides) {
+        home->setFillColor(sides == IndicatorSides::Home || sides == IndicatorSides::Both ? s.ScoreColor
+                                                                                          : s.FormBack);
+        visitor->setFillColor(sides == IndicatorSides::Visitor || sides == IndicatorSides::Both ? s.ScoreColor
+                                                                                                : s.FormBack);
+    };
+    light(shpBonusH, shpBonusV, state().Bonus);
+    light(Extras[0].shpDoubleBonus, Extras[1].shpDoubleBonus, state().DoubleBonus);
 }
 
 void frmTallyrun::showPoss() {
@@ -237,7 +241,8 @@ void frmTallyrun::showPoss() {
 void frmTallyrun::showExtras() {
     const auto& f = boardSettings().Fouls;
     for (TeamExtras& x : Extras) {
-        for (QWidget* part : {static_cast<QWidget*>(x.lblFouls), static_cast<QWidget*>(x.FoulsBack)})
+        for (QWidget* part : {static_cast<QWidget*>(x.lblFouls), static_cast<QWidget*>(x.FoulsBack),
+                              static_cast<QWidget*>(x.shpDoubleBonus)})
             part->setVisible(f.FoulsOn);
         for (QWidget* part : {static_cast<QWidget*>(x.lblTimeouts), static_cast<QWidget*>(x.TimeoutsBack)})
             part->setVisible(f.TimeoutsOn);

@@ -94,8 +94,10 @@ public:
     static constexpr double DesignHeight = 7200;
     static constexpr double ExtendedDesignHeight = 9000;
     /// One team's part of the extended board: its fouls in two cells and its timeouts left in one,
-    /// each on a panel under a caption. Shown while the feature is on.
+    /// each on a panel under a caption, and its double bonus light, a second bonus light outside
+    /// its first. Shown while the feature is on.
     struct TeamExtras {
+        platform::Shape* shpDoubleBonus = nullptr;
         platform::Label* lblFouls = nullptr;
         platform::PictureBox* FoulsBack = nullptr;
         std::array<LightCell, 2> Fouls;

@@ -147,8 +147,10 @@ void frmTallyrun::createDesign() {
 }
 
 // The extended board: a row below the team names with each team's fouls (two cells) and timeouts
-// left (one cell), the fouls nearer the middle. Made with every board and hidden while neither
-// feature is on, so that the layout scales it with the rest whenever it shows.
+// left (one cell), the fouls nearer the middle, and with the fouls a second bonus light outside each
+// bonus light, for the double bonus: two lights lit on a side read as two shots across a hall. Made
+// with every board and hidden while neither feature is on, so that the layout scales it with the
+// rest whenever it shows.
 void frmTallyrun::createExtras() {
     const auto label = [this](const LabelDesign& design) { return listedOn(*this, makeLabel(this, design)); };
     const auto picture = [this](const PictureDesign& design) {
@@ -169,6 +171,8 @@ void frmTallyrun::createExtras() {
     constexpr double TimeoutsLeft = 600;
     constexpr double TimeoutsWidth = 835;
     constexpr double CaptionWidth = 1800;
+    // Each in the bonus light's row and of its size, a light's width and a gap further out than it.
+    constexpr std::array<double, 2> DoubleBonusLeft{2880 - 735 - 120, 5880 + 735 + 120};
     for (int side = 0; side < 2; ++side) {
         const auto at = [side](double left, double width) { return side == 0 ? left : 9600 - left - width; };
         const auto caption = [&](double panelLeft, double panelWidth, const QString& text) {
@@ -177,6 +181,8 @@ void frmTallyrun::createExtras() {
                                     Label::Center));
         };
         TeamExtras& x = Extras[side];
+        x.shpDoubleBonus = listedOn(*this, makeShape(this, boardShape({DoubleBonusLeft[side], 3240, 735, 375},
+                                                                      Shape::Oval, 4, true)));
         x.lblFouls = caption(FoulsLeft, FoulsWidth, QStringLiteral("FOULS"));
         x.FoulsBack = picture(panel({at(FoulsLeft, FoulsWidth), PanelTop, FoulsWidth, PanelHeight}));
         x.Fouls[0] = cell(x.FoulsBack, 120, CellTop);

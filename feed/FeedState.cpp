@@ -160,6 +160,8 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
                 {QStringLiteral("dark"), shot.Dark},
                 {QStringLiteral("running"), state.running && shot.timeLeft() > platform::Decimal(0)}});
     }
+    // The double bonus goes with the fouls, as on the board.
+    if (state.fouls) json.insert(QStringLiteral("doubleBonus"), sideName(game.DoubleBonus));
     if (state.entry) json.insert(QStringLiteral("entry"), *state.entry);
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }

@@ -47,6 +47,12 @@ void FoulRules::foul(GameState& game, const command::Foul& c) const {
     if (atLimit != wasAtLimit) game.Bonus = withBonus(game.Bonus, otherSide(c.side), atLimit);
 }
 
+void FoulRules::recountBonus(GameState& game) const {
+    if (!m_settings.FoulsOn) return;
+    for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
+        game.Bonus = withBonus(game.Bonus, otherSide(side), game.Fouls.fouls(side) >= m_settings.FoulLimit);
+}
+
 bool FoulRules::timeout(GameState& game, const command::Timeout& c) const {
     if (!m_settings.TimeoutsOn) return true;
     const qint16 left = timeoutsLeft(game.Fouls, c.side);

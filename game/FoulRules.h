@@ -25,6 +25,10 @@ public:
     /// bonus light follows; every other light stays as it was (the operator's choice wins until the
     /// next such change). Nothing while fouls are not counted.
     void foul(GameState& game, const command::Foul& c) const;
+    /// The bonus worked out again from the counts, as the automatic rule has it: each side's light
+    /// on exactly when the other side's fouls have reached the limit. Nothing while fouls are not
+    /// counted.
+    void recountBonus(GameState& game) const;
     /// A timeout taken by a side, or its timeouts left corrected (0 to 9). False, with nothing
     /// changed, when the side has none left to take. Nothing while timeouts are not counted.
     bool timeout(GameState& game, const command::Timeout& c) const;

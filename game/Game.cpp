@@ -182,13 +182,22 @@ void Game::restoreGame(const GameSnapshot& game) {
     m_log.clearSteps();
 }
 
-void Game::settingsApplied() {
+void Game::on(const command::ApplySettings&) {
+    // One step, so that one undo brings back the lights the options put out.
     change(
         [this] {
             m_state.Bonus = IndicatorSides::None;
+            m_state.DoubleBonus = IndicatorSides::None;
             m_state.Poss = IndicatorSides::None;
+            // The automatic bonus follows the counts under the new limit at once, not only when a
+            // count next crosses it.
+            m_fouls.recountBonus(m_state);
         },
-        Undo::Skip, Settings);
+        Undo::Record, Settings);
+}
+
+void Game::settingsApplied() {
+    apply(command::ApplySettings{});
     shotClockSettingsApplied();
 }
 

@@ -59,8 +59,9 @@ public:
     /// Brings back a saved game with the clock stopped: scores, period, indicators, the clock's
     /// setting and time left. The changes so far can no longer be undone.
     void restoreGame(const GameSnapshot& game);
-    /// The settings record has been replaced: both indicators go dark, as applying the colours
-    /// turns them off, and the views show the game with the new settings.
+    /// The settings record has been replaced (or the options dialog closed): the game applies them
+    /// (command::ApplySettings, one undo step), the views show the game with the new settings, and
+    /// a shot clock just switched on starts at its full period.
     void settingsApplied();
     /// The shot clock's settings have been read or changed: a shot clock that has just been switched
     /// on starts at its full period. Nothing while it is off.
@@ -147,6 +148,7 @@ private:
     void on(const command::Redo& c);
     void on(const command::NewGame& c);
     void on(const command::WriteReport&) { emit reportRequested(); }
+    void on(const command::ApplySettings& c);
 
     void stopClock();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.

@@ -100,12 +100,19 @@ struct NewGame {
     bool operator==(const NewGame&) const = default;
 };
 
+/// The settings have been applied to the running game (the options dialog has closed): every bonus
+/// and possession light goes dark, as applying the colours turns them off, and while team fouls are
+/// counted the bonus is worked out again from the counts. Undoable in one step.
+struct ApplySettings {
+    bool operator==(const ApplySettings&) const = default;
+};
+
 } // namespace command
 
-using GameCommand =
-    std::variant<command::Score, command::Period, command::Bonus, command::Possession,
-                 command::StartStopClock, command::SetClock, command::ResetClock, command::Buzzer,
-                 command::Foul, command::Timeout, command::ShotClockReset, command::ShotClockDark,
-                 command::Undo, command::Redo, command::NewGame, command::WriteReport>;
+using GameCommand = std::variant<command::Score, command::Period, command::Bonus, command::Possession,
+                                 command::StartStopClock, command::SetClock, command::ResetClock,
+                                 command::Buzzer, command::Foul, command::Timeout, command::ShotClockReset,
+                                 command::ShotClockDark, command::Undo, command::Redo, command::NewGame,
+                                 command::WriteReport, command::ApplySettings>;
 
 } // namespace board

@@ -69,6 +69,7 @@ LogEntry describe(const GameCommand& command, const GameSnapshot& before, const 
         LogEntry operator()(const command::Undo&) const { return of(LogEvent::PeriodEnd); }
         LogEntry operator()(const command::Redo&) const { return of(LogEvent::PeriodEnd); }
         LogEntry operator()(const command::WriteReport&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::ApplySettings&) const { return of(LogEvent::PeriodEnd); }
     };
     return std::visit(Describe{before, after, runningAfter}, command);
 }
@@ -82,6 +83,7 @@ void GameLog::note(const GameCommand& command, const GameSnapshot& before, const
         const int number = m_undo.back();
         m_undo.pop_back();
         m_redo.push_back(number);
+        if (number == NoEntry) return;
         m_entries[std::size_t(number - 1)].takenBack = true;
         emit takenBack(number - 1);
         return;
@@ -90,10 +92,20 @@ void GameLog::note(const GameCommand& command, const GameSnapshot& before, const
         if (m_redo.empty()) return;
         const int number = m_redo.back();
         m_redo.pop_back();
+        if (number == NoEntry) {
+            m_undo.push_back(NoEntry);
+            return;
+        }
         LogEntry again = m_entries[std::size_t(number - 1)];
         again.takenBack = false;
         add(again, after, false);
         m_undo.push_back(m_entries.back().number);
+        return;
+    }
+    // The lights the options put out are no scorer's entry; their step is kept all the same, so
+    // that the next undo marks the change it takes back.
+    if (std::holds_alternative<command::ApplySettings>(command)) {
+        if (recorded) takeStep(NoEntry);
         return;
     }
     if (!changed) return;
@@ -114,13 +126,15 @@ void GameLog::add(LogEntry entry, const GameSnapshot& after, bool step) {
     entry.home = after.HomeScore;
     entry.visitor = after.VisitorScore;
     m_entries.push_back(entry);
-    if (step) {
-        // As the history does: a new step drops what could be redone, and the oldest go first.
-        m_redo.clear();
-        m_undo.push_back(entry.number);
-        if (m_undo.size() > GameHistory::Capacity) m_undo.pop_front();
-    }
+    if (step) takeStep(entry.number);
     emit added(int(m_entries.size()) - 1);
+}
+
+void GameLog::takeStep(int number) {
+    // As the history does: a new step drops what could be redone, and the oldest go first.
+    m_redo.clear();
+    m_undo.push_back(number);
+    if (m_undo.size() > GameHistory::Capacity) m_undo.pop_front();
 }
 
 void GameLog::clearSteps() {

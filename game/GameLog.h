@@ -93,10 +93,15 @@ signals:
 
 private:
     void add(LogEntry entry, const GameSnapshot& after, bool step);
+    /// A step of the game's history, made by entry `number` (NoEntry: a step that made none).
+    void takeStep(int number);
+
+    /// The step of a change that makes no entry.
+    static constexpr int NoEntry = 0;
 
     std::vector<LogEntry> m_entries;
     /// Numbers of the entries that undo would take back (the last first) and that redo would make
-    /// again.
+    /// again; NoEntry for a step without one.
     std::deque<int> m_undo;
     std::deque<int> m_redo;
 };

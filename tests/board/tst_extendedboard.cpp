@@ -64,6 +64,8 @@ private slots:
     void countsReadBackAfterKeys_data();
     void countsReadBackAfterKeys();
     void switchingOnAndOffKeepsTheScale();
+    void bonusLightsReadBack_data();
+    void bonusLightsReadBack();
 };
 
 void TestExtendedBoard::switchedOffIsTheBoardWithoutIt() {
@@ -108,6 +110,7 @@ void TestExtendedBoard::partsShowPerFeature() {
         QCOMPARE(x.lblFouls->isVisible(), fouls);
         QCOMPARE(x.TimeoutsBack->isVisible(), timeouts);
         QCOMPARE(x.lblTimeouts->isVisible(), timeouts);
+        QCOMPARE(x.shpDoubleBonus->isVisible(), fouls);
         // Inside the window, below the team names.
         for (const QWidget* part :
              {static_cast<const QWidget*>(x.FoulsBack), static_cast<const QWidget*>(x.TimeoutsBack)}) {
@@ -142,6 +145,48 @@ void TestExtendedBoard::countsReadBackAfterKeys() {
     playKeys(board.game(), keys);
 
     QCOMPARE(readExtras(board), shown);
+}
+
+// The four bonus lights as a spectator reads them from the left: home's double bonus and bonus,
+// then the visitor's bonus and double bonus.
+void TestExtendedBoard::bonusLightsReadBack_data() {
+    QTest::addColumn<int>("bonus");
+    QTest::addColumn<int>("doubleBonus");
+    QTest::addColumn<QString>("shown");
+    using S = board::IndicatorSides;
+    QTest::newRow("none") << int(S::None) << int(S::None) << "-- --";
+    QTest::newRow("the visitor in the bonus") << int(S::Visitor) << int(S::None) << "-- *-";
+    QTest::newRow("home in the double bonus") << int(S::Home) << int(S::Home) << "** --";
+    QTest::newRow("both in the bonus, the visitor doubled") << int(S::Both) << int(S::Visitor) << "-* **";
+    QTest::newRow("both doubled") << int(S::Both) << int(S::Both) << "** **";
+}
+
+void TestExtendedBoard::bonusLightsReadBack() {
+    QFETCH(int, bonus);
+    QFETCH(int, doubleBonus);
+    QFETCH(QString, shown);
+    settings::modGrabKeys shared = sharedWith(true, false);
+    OwnGameBoard board(shared);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    board::GameState game = board.state();
+    game.Bonus = board::IndicatorSides(bonus);
+    game.DoubleBonus = board::IndicatorSides(doubleBonus);
+    board.game().restoreGame(game);
+
+    const QImage shot = board.grab().toImage();
+    const QRgb lit = platform::toQColor(shared.BoardSettings.ScoreColor).rgb();
+    const auto read = [&](const QWidget* shape) {
+        return BoardReader::near(BoardReader::centreColor(shot, board, shape), lit) ? u'*' : u'-';
+    };
+    const QString reading = QString(read(board.Extras[0].shpDoubleBonus)) + read(board.shpBonusH) + u' ' +
+                            read(board.shpBonusV) + read(board.Extras[1].shpDoubleBonus);
+    QCOMPARE(reading, shown);
+    // Each beside its team's bonus light, outside it, in the same row and of the same size.
+    QVERIFY(board.Extras[0].shpDoubleBonus->geometry().right() < board.shpBonusH->geometry().left());
+    QVERIFY(board.Extras[1].shpDoubleBonus->geometry().left() > board.shpBonusV->geometry().right());
+    QCOMPARE(board.Extras[1].shpDoubleBonus->geometry().top(), board.shpBonusV->geometry().top());
+    QCOMPARE(board.Extras[1].shpDoubleBonus->size(), board.shpBonusV->size());
 }
 
 void TestExtendedBoard::switchingOnAndOffKeepsTheScale() {

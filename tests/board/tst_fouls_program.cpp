@@ -3,7 +3,10 @@
 // grabbed from the screen and read as a spectator would. A fourth home foul leaves the bonus off,
 // the fifth puts the visitor in the bonus. With the features off, the program's board is the
 // board without them, pixel for pixel. A section with nonsense is named once on stderr, however
-// often the start screen reads the settings again, and its defaults count.
+// often the start screen reads the settings again, and its defaults count. The options dialog's OK
+// mid-game puts out the bonus and possession lights, and one Ctrl+Z brings them back; the automatic
+// bonus is worked out again at once. Options opened from the start screen over the board apply to
+// the board as the board's own do.
 
 #include "board/frmTallyrun.h"
 #include "platform/gui/Colors.h"
@@ -33,6 +36,8 @@ private slots:
     void fifthFoulPutsTheOtherSideInTheBonus();
     void switchedOffTheBoardIsTheOneWithoutThem();
     void nonsenseIsNamedOnceAndGivesDefaults();
+    void optionsOkThenUndoBringsBackTheLights();
+    void optionsFromTheStartScreenReachTheBoard();
 
 private:
     /// Starts the program with the given settings file and takes it to its board; the reference board
@@ -40,11 +45,27 @@ private:
     void start(const QByteArray& settingsFile, const settings::FoulSettingsRecord& fouls);
     /// The start screen over the board (Esc), clicked away again.
     void throughStartScreen();
+    /// The start screen over the board (Esc): its window once it shows.
+    QString openStartScreen();
+    /// Clicks the start screen away and gives the board the keys again.
+    void leaveStartScreen();
+    /// The visible windows of the program whose names match `pattern`.
+    QStringList windowsNamed(const QString& pattern);
+    /// Presses `key` in the window named by `pattern` (activated first) and waits until a window
+    /// named `until` shows, or with none given, until the window has gone; false if it never did.
+    bool pressIn(const QString& pattern, const QString& key, const QString& until = {});
+    /// OK in the options dialog, which is open or about to open.
+    void okInOptions();
+    /// Waits until the board is the active window again.
+    void boardActive();
     void press(const QString& keys);
     QImage grab();
     /// "F4 T5 | F0 T4 B--": each team's fouls and timeouts left, then the bonus lights (home, visitor).
     QString read();
-    QString readSettled(const QString& wanted);
+    /// "B-* P*-": the bonus lights, then the possession lights (home, visitor).
+    QString readLights();
+    QString readSettled(const QString& wanted,
+                        QString (TestFoulsProgram::*reader)() = &TestFoulsProgram::read);
 
     QTemporaryDir m_home;
     QProcess m_program;
@@ -88,33 +109,74 @@ void TestFoulsProgram::start(const QByteArray& settingsFile, const settings::Fou
 }
 
 void TestFoulsProgram::throughStartScreen() {
+    QVERIFY(!openStartScreen().isEmpty());
+    leaveStartScreen();
+}
+
+QStringList TestFoulsProgram::windowsNamed(const QString& pattern) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(m_program.processId()), QStringLiteral("--name"),
+                    pattern})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString TestFoulsProgram::openStartScreen() {
     press(QStringLiteral("Escape"));
-    const QString pid = QString::number(m_program.processId());
-    const auto startScreen = [&] {
-        for (const QString& w :
-             xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Tallyrun$")})
-                 .split(u'\n', Qt::SkipEmptyParts))
-            return w;
-        return QString();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!startScreen().isEmpty(), 30000);
+    QDeadlineTimer deadline(30000);
+    while (windowsNamed(QStringLiteral("^Tallyrun$")).isEmpty() && !deadline.hasExpired())
+        QTest::qWait(50);
+    const QStringList shown = windowsNamed(QStringLiteral("^Tallyrun$"));
+    return shown.isEmpty() ? QString() : shown.first();
+}
+
+void TestFoulsProgram::leaveStartScreen() {
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QString w = startScreen();
-            if (w.isEmpty()) return true;
+            const QStringList shown = windowsNamed(QStringLiteral("^Tallyrun$"));
+            if (shown.isEmpty()) return true;
+            const QString& w = shown.first();
             xdotool({QStringLiteral("windowraise"), w, QStringLiteral("mousemove"),
                      QStringLiteral("--window"), w, QStringLiteral("3"), QStringLiteral("100"),
                      QStringLiteral("click"), QStringLiteral("1")});
             return false;
         }(),
         30000);
+    boardActive();
+}
+
+void TestFoulsProgram::boardActive() {
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             xdotool({QStringLiteral("windowactivate"), m_window});
             return xdotool({QStringLiteral("getactivewindow")}) == m_window;
         }(),
         30000);
+}
+
+bool TestFoulsProgram::pressIn(const QString& pattern, const QString& key, const QString& until) {
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        const QStringList shown = windowsNamed(pattern);
+        if (shown.isEmpty()) return false;
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.first()});
+        if (xdotool({QStringLiteral("getactivewindow")}) != shown.first()) continue;
+        xdotool({QStringLiteral("key"), key});
+        // Once only, unless nothing came of it for a good while.
+        QDeadlineTimer answer(10000);
+        while (!answer.hasExpired()) {
+            if (until.isEmpty() ? windowsNamed(pattern).isEmpty() : !windowsNamed(until).isEmpty())
+                return true;
+            QTest::qWait(50);
+        }
+    }
+    return false;
+}
+
+void TestFoulsProgram::okInOptions() {
+    QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("^Options$")).isEmpty(), 30000);
+    // The dialog gives its OK button the keys when it is active: Enter presses it.
+    QVERIFY2(pressIn(QStringLiteral("^Options$"), QStringLiteral("Return")),
+             "the options dialog did not close");
 }
 
 void TestFoulsProgram::press(const QString& keys) {
@@ -150,13 +212,26 @@ QString TestFoulsProgram::read() {
     return sides.join(QStringLiteral(" | ")) + QStringLiteral(" B") + lit(b.shpBonusH) + lit(b.shpBonusV);
 }
 
+QString TestFoulsProgram::readLights() {
+    const QImage shot = grab();
+    const auto& s = m_shared.BoardSettings;
+    const board::frmTallyrun& b = *m_reference;
+    const auto lit = [&](const QWidget* shape, qint32 color) {
+        return BoardReader::near(BoardReader::centreColor(shot, b, shape), platform::toQColor(color).rgb())
+                   ? u'*'
+                   : u'-';
+    };
+    return QStringLiteral("B") + lit(b.shpBonusH, s.ScoreColor) + lit(b.shpBonusV, s.ScoreColor) +
+           QStringLiteral(" P") + lit(b.shpPossH, s.TimeColor) + lit(b.shpPossV, s.TimeColor);
+}
+
 // Reads until the board shows `wanted` (it paints a moment after the key), or gives the last reading.
-QString TestFoulsProgram::readSettled(const QString& wanted) {
+QString TestFoulsProgram::readSettled(const QString& wanted, QString (TestFoulsProgram::*reader)()) {
     QDeadlineTimer deadline(20000);
-    QString now = read();
+    QString now = (this->*reader)();
     while (now != wanted && !deadline.hasExpired()) {
         QTest::qWait(50);
-        now = read();
+        now = (this->*reader)();
     }
     return now;
 }
@@ -221,6 +296,71 @@ void TestFoulsProgram::nonsenseIsNamedOnceAndGivesDefaults() {
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(QStringLiteral("FoulLimit")) && lines[0].contains(QStringLiteral("Timeouts")),
              qPrintable(said));
+}
+
+void TestFoulsProgram::optionsOkThenUndoBringsBackTheLights() {
+    settings::FoulSettingsRecord on;
+    on.FoulsOn = true;
+    start("[FoulSettings]\nFoulsOn=1\n", on);
+    // Home's fifth foul puts the visitor in the bonus; the operator lights both, and gives the visitor
+    // possession.
+    press(QStringLiteral("p 1 Return f Left f Left f Left f Left f Left u Up n Right"));
+    const QString lit = QStringLiteral("B** P-*");
+    QCOMPARE(readSettled(lit, &TestFoulsProgram::readLights), lit);
+
+    // OK: possession goes out, and so does the bonus the counts do not give; the visitor's, which
+    // they give, is lit again at once.
+    press(QStringLiteral("o"));
+    okInOptions();
+    boardActive();
+    const QString applied = QStringLiteral("B-* P--");
+    QCOMPARE(readSettled(applied, &TestFoulsProgram::readLights), applied);
+
+    // One Ctrl+Z brings back both lights as they were; Ctrl+Y puts them out again.
+    press(QStringLiteral("ctrl+z"));
+    QCOMPARE(readSettled(lit, &TestFoulsProgram::readLights), lit);
+    press(QStringLiteral("ctrl+y"));
+    QCOMPARE(readSettled(applied, &TestFoulsProgram::readLights), applied);
+
+    // The automatic bonus goes on from the counts: the visitor's fifth foul lights home's.
+    press(QStringLiteral("f Right f Right f Right f Right f Right"));
+    const QString both = QStringLiteral("B** P--");
+    QCOMPARE(readSettled(both, &TestFoulsProgram::readLights), both);
+}
+
+void TestFoulsProgram::optionsFromTheStartScreenReachTheBoard() {
+    start("[TextSettings]\nTitleText=Finals\n", settings::FoulSettingsRecord{});
+    QVERIFY(m_reference && !m_reference->extended());
+    const int plainHeight =
+        xdotool({QStringLiteral("getwindowgeometry"), m_window}).section(u'x', -1).toInt();
+    QVERIFY(plainHeight > 0);
+    QVERIFY(windowsNamed(QStringLiteral("Shot Clock$")).isEmpty());
+
+    // Fouls and the shot clock switched on as the dialog would store them; the start screen reads
+    // the settings again as it opens, so the dialog shows them and its OK stores them.
+    QFile conf(m_home.filePath(QStringLiteral("config/Tallyrun/Tallyrun.conf")));
+    QVERIFY(conf.open(QIODevice::Append));
+    conf.write("[FoulSettings]\nFoulsOn=1\nTimeoutsOn=1\n[ShotClockSettings]\nEnabled=true\n");
+    conf.close();
+    QVERIFY(!openStartScreen().isEmpty());
+    QVERIFY2(pressIn(QStringLiteral("^Tallyrun$"), QStringLiteral("alt+o"), QStringLiteral("^Options$")),
+             "no options dialog from the start screen");
+    okInOptions();
+    leaveStartScreen();
+
+    // The board has grown by its row of fouls and shows them; the shot clock's window is there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        xdotool({QStringLiteral("getwindowgeometry"), m_window}).section(u'x', -1).toInt() > plainHeight,
+        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("Shot Clock$")).isEmpty(), 30000);
+    boardActive();
+    m_shared.BoardSettings.Fouls.FoulsOn = true;
+    m_shared.BoardSettings.Fouls.TimeoutsOn = true;
+    m_reference = std::make_unique<OwnGameBoard>(m_shared);
+    m_reference->setAttribute(Qt::WA_DontShowOnScreen);
+    m_reference->show();
+    press(QStringLiteral("p 1 Return f Left f Left"));
+    QCOMPARE(readSettled(QStringLiteral("F2 T5 | F0 T5 B--")), QStringLiteral("F2 T5 | F0 T5 B--"));
 }
 
 QTEST_MAIN(TestFoulsProgram)

@@ -15,6 +15,8 @@ private slots:
     void stateCarriesTheCountsPerFeature_data();
     void stateCarriesTheCountsPerFeature();
     void eventsFollowAFoul();
+    void doubleBonusGoesWithTheFouls_data();
+    void doubleBonusGoesWithTheFouls();
 };
 
 namespace {
@@ -77,6 +79,30 @@ void TestFeedFouls::eventsFollowAFoul() {
     fixture.type(QStringLiteral("i{LEFT}"));
     QTRY_COMPARE(field(last(), QStringLiteral("home.timeouts")).toInt(), 4);
     QCOMPARE(last(), fetchState(fixture.port()));
+}
+
+void TestFeedFouls::doubleBonusGoesWithTheFouls_data() {
+    QTest::addColumn<bool>("fouls");
+    QTest::addColumn<int>("doubleBonus");
+    QTest::addColumn<QString>("expected"); // "-" when the field is left out
+    using S = board::IndicatorSides;
+    QTest::newRow("fouls counted, none") << true << int(S::None) << "none";
+    QTest::newRow("fouls counted, home") << true << int(S::Home) << "home";
+    QTest::newRow("fouls counted, both") << true << int(S::Both) << "both";
+    QTest::newRow("fouls not counted: left out") << false << int(S::Visitor) << "-";
+}
+
+void TestFeedFouls::doubleBonusGoesWithTheFouls() {
+    QFETCH(bool, fouls);
+    QFETCH(int, doubleBonus);
+    QFETCH(QString, expected);
+    FeedFixture fixture(withFeatures(fouls, false));
+    board::GameState game = fixture.game().state();
+    game.DoubleBonus = board::IndicatorSides(doubleBonus);
+    fixture.game().restoreGame(game);
+
+    const QJsonValue shown = field(fetchState(fixture.port()), QStringLiteral("doubleBonus"));
+    QCOMPARE(shown.isUndefined() ? QStringLiteral("-") : shown.toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFeedFouls)

@@ -148,6 +148,18 @@ void TestFeedOverlay::teamCountsShowWhileCounted() {
     QVERIFY2(dom.contains("id=\"home-timeouts\" data-text=\"5\""), dom.constData());
     QVERIFY2(!dom.contains("id=\"home-counts\" hidden"), dom.constData());
 
+    // Home's fifth foul lights the visitor's bonus; the double bonus shows beside it.
+    FeedFixture doubled(counted);
+    doubled.type(QStringLiteral("p1\n") + QStringLiteral("f{LEFT}").repeated(5));
+    const QByteArray doubledDom = browse(doubled, {QStringLiteral("--dump-dom")}, [&doubled] {
+        board::GameState game = doubled.game().state();
+        game.DoubleBonus = board::IndicatorSides::Visitor;
+        doubled.game().restoreGame(game);
+    });
+    QVERIFY2(doubledDom.contains("id=\"visitor-bonus\" data-lights=\"**\""), doubledDom.constData());
+    QVERIFY2(doubledDom.contains("id=\"home-bonus\" data-lights=\"--\""), doubledDom.constData());
+    QVERIFY2(!doubledDom.contains("id=\"home-bonus\" data-lights=\"--\" hidden"), doubledDom.constData());
+
     // Not counted: the rows stay hidden, as on a board without them.
     FeedFixture plain;
     const QByteArray plainDom =

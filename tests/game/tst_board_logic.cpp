@@ -308,6 +308,7 @@ board::GameState everyFieldSet() {
     g.VisitorScore = 9;
     g.PeriodNumber = 2;
     g.Bonus = board::IndicatorSides::Both;
+    g.DoubleBonus = board::IndicatorSides::Home;
     g.Poss = board::IndicatorSides::Visitor;
     g.ClockSetting = 720;
     g.ClockUsed = Decimal(30);

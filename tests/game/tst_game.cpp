@@ -78,6 +78,9 @@ std::vector<CommandRow> commandRows() {
         {"new game", "v=3{ENTER}", cmd::NewGame{}, Game::VisitorScore, 1},
         {"new game of a fresh game", "", cmd::NewGame{}, none, 0},
         {"report: no change of the game", "h+2{ENTER}", cmd::WriteReport{}, none, 0},
+        {"settings applied: the lights out", "u{UP}n{LEFT}", cmd::ApplySettings{},
+         Game::Settings | Game::Bonus | Game::Possession, 1},
+        {"settings applied with nothing lit", "", cmd::ApplySettings{}, Game::Settings, 0},
     };
 }
 

@@ -221,6 +221,8 @@ def run_checks(browser, address, feed, scan, restart):
     wait_for("the bonus on the board", lambda: feed.state()["bonus"] == "visitor")
     wait_for("the bonus on the first page",
              lambda: page.evaluate("document.getElementById('bonus-visitor').classList.contains('on')"))
+    check(page.evaluate("document.getElementById('double-bonus-visitor').hidden"),
+          "a double bonus lamp without the fouls")
 
     # Rapid taps all arrive, in order: +1 five times, then the clock started and stopped again.
     before = feed.state()["visitor"]["score"]
@@ -383,6 +385,11 @@ def run_feature_checks(browser, address, feed):
     page.tap('[data-command="foul"][data-side="home"]')
     wait_for("a foul for home", lambda: feed.state()["home"]["fouls"] == 1)
     wait_for("the foul on the page", lambda: page.text("fouls-home") == "1")
+    # With the fouls, each team's double bonus lamp shows beside its bonus lamp, dark in this game.
+    for side in ("home", "visitor"):
+        lamp = f"document.getElementById('double-bonus-{side}')"
+        check(not page.evaluate(lamp + ".hidden") and not page.evaluate(lamp + ".classList.contains('on')"),
+              f"the {side} double bonus lamp")
     timeouts = feed.state()["visitor"]["timeouts"]
     page.tap('[data-command="timeout"][data-side="visitor"]')
     wait_for("a timeout for the visitor", lambda: feed.state()["visitor"]["timeouts"] == timeouts - 1)

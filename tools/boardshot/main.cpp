@@ -1,11 +1,12 @@
 // Renders the board window to a PNG for a visual check.
 //
-//   boardshot OUT.png [WIDTHxHEIGHT] [--game] [--fouls] [--timeouts]
+//   boardshot OUT.png [WIDTHxHEIGHT] [--game] [--fouls] [--timeouts] [--double-bonus]
 //
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --game plays a few
 // commands first: scores 105 and 57, period 3, clock 12:50, home bonus and visitor possession.
 // --fouls and --timeouts switch the extended board's features on; with --game the home team then
 // has 5 fouls (the visitor in the bonus) and the visitor 12, and each has taken a timeout.
+// --double-bonus then lights the visitor's double bonus as well.
 
 #include "board/frmTallyrun.h"
 #include "game/Game.h"
@@ -52,6 +53,11 @@ int main(int argc, char* argv[]) {
         board.Form_KeyUp(37, 0);
         type(QStringLiteral("i"));
         board.Form_KeyUp(39, 0);
+    }
+    if (args.contains(QStringLiteral("--double-bonus"))) {
+        board::GameState shown = game.state();
+        shown.DoubleBonus = board::IndicatorSides::Visitor;
+        game.restoreGame(shown);
     }
     QApplication::processEvents();
     return board.grab().save(out) ? 0 : 1;

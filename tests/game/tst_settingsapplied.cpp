@@ -1,0 +1,155 @@
+// Settings applied to a running game (the options dialog closed): the bonus and possession lights go
+// out in one undo step, which one undo takes back and one redo makes again; while team fouls are
+// counted the bonus is worked out again from the counts under the settings now in force. The log
+// keeps no entry for it and stays in step with the undo steps.
+
+#include "game/Game.h"
+#include "settings/BoardSettings.h"
+#include "support/GameKeys.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using board::Game;
+using board::IndicatorSides;
+
+Q_DECLARE_METATYPE(board::IndicatorSides)
+
+class TestSettingsApplied : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lightsOutInOneUndoStep_data();
+    void lightsOutInOneUndoStep();
+    void unchangedGameMakesNoStep();
+    void logStaysInStepWithUndo();
+};
+
+namespace {
+
+const QString HomeFoul = QStringLiteral("f{LEFT}");
+const QString VisitorFoul = QStringLiteral("f{RIGHT}");
+
+settings::BoardSettingsRecord withFouls(bool on, qint16 limit = 5) {
+    settings::BoardSettingsRecord s = settings::defaultSettings();
+    s.Fouls.FoulsOn = on;
+    s.Fouls.FoulLimit = limit;
+    return s;
+}
+
+} // namespace
+
+void TestSettingsApplied::lightsOutInOneUndoStep_data() {
+    QTest::addColumn<bool>("fouls");
+    QTest::addColumn<int>("limitBefore");
+    QTest::addColumn<int>("limitAfter");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<IndicatorSides>("bonusBefore");
+    QTest::addColumn<IndicatorSides>("bonusApplied");
+    QTest::addColumn<IndicatorSides>("possBefore");
+
+    const QString p1 = QStringLiteral("p1{ENTER}");
+    QTest::newRow("fouls not counted: the operator's lights go out")
+        << false << 5 << 5 << p1 + QStringLiteral("u{UP}n{LEFT}") << IndicatorSides::Both
+        << IndicatorSides::None << IndicatorSides::Home;
+    QTest::newRow("the bonus the counts give stays lit, possession goes out")
+        << true << 5 << 5 << p1 + HomeFoul.repeated(5) + QStringLiteral("n{RIGHT}") << IndicatorSides::Visitor
+        << IndicatorSides::Visitor << IndicatorSides::Visitor;
+    QTest::newRow("the operator's bonus the counts do not give goes out")
+        << true << 5 << 5 << p1 + HomeFoul.repeated(2) + QStringLiteral("u{LEFT}") << IndicatorSides::Home
+        << IndicatorSides::None << IndicatorSides::None;
+    QTest::newRow("a lower limit lights the bonus at once")
+        << true << 5 << 3 << p1 + HomeFoul.repeated(3) + VisitorFoul.repeated(4) << IndicatorSides::None
+        << IndicatorSides::Both << IndicatorSides::None;
+    QTest::newRow("a higher limit puts it out at once")
+        << true << 5 << 7 << p1 + HomeFoul.repeated(6) + VisitorFoul.repeated(5) << IndicatorSides::Both
+        << IndicatorSides::None << IndicatorSides::None;
+}
+
+void TestSettingsApplied::lightsOutInOneUndoStep() {
+    QFETCH(bool, fouls);
+    QFETCH(int, limitBefore);
+    QFETCH(int, limitAfter);
+    QFETCH(QString, keys);
+    QFETCH(IndicatorSides, bonusBefore);
+    QFETCH(IndicatorSides, bonusApplied);
+    QFETCH(IndicatorSides, possBefore);
+    settings::BoardSettingsRecord s = withFouls(fouls, qint16(limitBefore));
+    Game game(s);
+    playKeys(game, keys);
+    QCOMPARE(game.state().Bonus, bonusBefore);
+    QCOMPARE(game.state().Poss, possBefore);
+    const board::GameState before = game.state();
+    const std::size_t steps = game.history().undoCount();
+    const std::size_t entries = game.log().entries().size();
+
+    // The options dialog's OK replaces the record in place, then the game applies it.
+    s.Fouls.FoulLimit = qint16(limitAfter);
+    QSignalSpy changed(&game, &Game::changed);
+    game.settingsApplied();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(changed.at(0).at(0).value<Game::Parts>() & Game::Settings);
+    QCOMPARE(game.state().Bonus, bonusApplied);
+    QCOMPARE(game.state().Poss, IndicatorSides::None);
+    QCOMPARE(game.history().undoCount(), steps + 1);
+    QCOMPARE(game.log().entries().size(), entries);
+    // Nothing else of the game changed.
+    board::GameState lightsBack = game.state();
+    lightsBack.Bonus = before.Bonus;
+    lightsBack.Poss = before.Poss;
+    QCOMPARE(lightsBack, before);
+
+    const board::GameState applied = game.state();
+    playKeys(game, QStringLiteral("{UNDO}"));
+    QCOMPARE(game.state(), before);
+    playKeys(game, QStringLiteral("{REDO}"));
+    QCOMPARE(game.state(), applied);
+}
+
+// Applied once more with nothing lit that would go out: no undo step that would take back nothing,
+// but the views are still told of the settings.
+void TestSettingsApplied::unchangedGameMakesNoStep() {
+    const settings::BoardSettingsRecord s = withFouls(true);
+    Game game(s);
+    playKeys(game, QStringLiteral("p1{ENTER}") + HomeFoul.repeated(5));
+    game.settingsApplied();
+    const std::size_t steps = game.history().undoCount();
+    QSignalSpy changed(&game, &Game::changed);
+    game.settingsApplied();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<Game::Parts>(), Game::Parts(Game::Settings));
+    QCOMPARE(game.history().undoCount(), steps);
+    QCOMPARE(game.state().Bonus, IndicatorSides::Visitor);
+}
+
+// The settings' step makes no entry; undoing it marks none, and the undo after it marks the entry
+// of the change before. Redo brings both back in the same order.
+void TestSettingsApplied::logStaysInStepWithUndo() {
+    const settings::BoardSettingsRecord s = withFouls(false);
+    Game game(s);
+    playKeys(game, QStringLiteral("h+2{ENTER}n{LEFT}"));
+    game.settingsApplied();
+    const auto& log = game.log().entries();
+    QCOMPARE(log.size(), std::size_t(2));
+
+    playKeys(game, QStringLiteral("{UNDO}"));
+    QCOMPARE(game.state().Poss, IndicatorSides::Home);
+    QVERIFY(!log[0].takenBack);
+    QVERIFY(!log[1].takenBack);
+    playKeys(game, QStringLiteral("{UNDO}"));
+    QCOMPARE(game.state().Poss, IndicatorSides::None);
+    QVERIFY(log[1].takenBack);
+    QVERIFY(!log[0].takenBack);
+
+    playKeys(game, QStringLiteral("{REDO}"));
+    QCOMPARE(game.state().Poss, IndicatorSides::Home);
+    QCOMPARE(log.size(), std::size_t(3));
+    QCOMPARE(log[2].event, board::LogEvent::Possession);
+    playKeys(game, QStringLiteral("{REDO}"));
+    QCOMPARE(game.state().Poss, IndicatorSides::None);
+    QCOMPARE(log.size(), std::size_t(3));
+    QCOMPARE(game.state().HomeScore, qint16(2));
+}
+
+QTEST_MAIN(TestSettingsApplied)
+#include "tst_settingsapplied.moc"
