@@ -65,6 +65,8 @@ struct GameState {
     qint16 PeriodNumber = 0; ///< 0 to 9
     /// What the bonus and possession indicators show. Applying the colours turns both off.
     IndicatorSides Bonus = IndicatorSides::None;
+    /// Which sides the double bonus lights (a second limit some rule sets have).
+    IndicatorSides DoubleBonus = IndicatorSides::None;
     IndicatorSides Poss = IndicatorSides::None;
     /// The time (whole seconds, 1 to 5999) the clock was last set to.
     qint16 ClockSetting = 600;
@@ -116,11 +118,16 @@ inline constexpr auto GamePieces = std::tuple{
     pieces::piece(GameParts::VisitorScore, [](auto& g) { return std::tie(g.VisitorScore); }),
     pieces::piece(GameParts::Period, [](auto& g) { return std::tie(g.PeriodNumber); }),
     pieces::piece(GameParts::Bonus, [](auto& g) { return std::tie(g.Bonus); }),
+    pieces::piece(GameParts::Bonus, [](auto& g) { return std::tie(g.DoubleBonus); }),
     pieces::piece(GameParts::Possession, [](auto& g) { return std::tie(g.Poss); }),
     pieces::piece(GameParts::TeamFoulCounts, [](auto& g) { return std::tie(g.Fouls.HomeFouls); }),
     pieces::piece(GameParts::TeamFoulCounts, [](auto& g) { return std::tie(g.Fouls.VisitorFouls); }),
     pieces::piece(GameParts::Timeouts, [](auto& g) { return std::tie(g.Fouls.HomeTimeoutsTaken); }),
     pieces::piece(GameParts::Timeouts, [](auto& g) { return std::tie(g.Fouls.VisitorTimeoutsTaken); }),
+    pieces::piece(GameParts::TeamFoulCounts,
+                  [](auto& g) { return std::tie(g.Fouls.PeriodFouls, g.Fouls.LateFouls); }),
+    pieces::piece(GameParts::Timeouts,
+                  [](auto& g) { return std::tie(g.Fouls.PeriodTimeouts, g.Fouls.LateTimeouts); }),
     // The clock's setting and time go together: a set or reset changes the time shown as a whole.
     pieces::piece(
         GameParts::ClockTime, [](auto& g) { return std::tie(g.ClockSetting); },

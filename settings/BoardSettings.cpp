@@ -188,7 +188,7 @@ void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* proble
     loadAll<FileField>(record);
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
-    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), problems);
+    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), record.Fouls, problems);
     record.ShotClock = LoadShotClockSettings(problems);
     record.Report = LoadReportSettings(problems);
 }
