@@ -32,7 +32,8 @@ bool inLateWindow(const RuleValues& rules, const GameState& game) {
 
 qint16 sum(const PeriodCounts& counts, TeamSide side, std::pair<qint16, qint16> periods) {
     int total = 0;
-    for (qint16 p = periods.first; p <= periods.second; ++p) total += counts.at(side, p);
+    for (qint16 p = periods.first; p <= periods.second; ++p)
+        total += counts.at(side, p);
     return qint16(total);
 }
 
@@ -55,8 +56,8 @@ Penalties penaltiesOf(const RuleValues& rules, const GameState& game, TeamSide s
     const qint16 count = sum(game.Fouls.PeriodFouls, side, FoulRules::foulSegment(rules, game.PeriodNumber));
     const qint16 late = game.Fouls.LateFouls.at(side, game.PeriodNumber);
     Penalties p;
-    p.bonus = count >= limitAt(rules, game.PeriodNumber) - early ||
-              (rules.LastTwoMinutes && late >= 2 - early);
+    p.bonus =
+        count >= limitAt(rules, game.PeriodNumber) - early || (rules.LastTwoMinutes && late >= 2 - early);
     p.doubleBonus = rules.DoubleBonusLimit > 0 && count >= rules.DoubleBonusLimit - early;
     return p;
 }
@@ -92,8 +93,7 @@ qint16 FoulRules::timeoutsLeft(const GameState& game, TeamSide side) const {
     }
     if (now == r.Periods && r.LastPeriodTimeouts > 0)
         left = std::min(left, r.LastPeriodTimeouts - taken.at(side, now));
-    if (inLateWindow(r, game))
-        left = std::min(left, r.LateTimeouts - game.Fouls.LateTimeouts.at(side, now));
+    if (inLateWindow(r, game)) left = std::min(left, r.LateTimeouts - game.Fouls.LateTimeouts.at(side, now));
     return qint16(std::clamp(left, 0, int(settings::MostTimeouts)));
 }
 
@@ -137,8 +137,8 @@ void FoulRules::ruledFoul(const RuleValues& rules, GameState& game, const comman
     const qint16 period = game.PeriodNumber;
     const auto segment = foulSegment(rules, period);
     const qint16 count = sum(game.Fouls.PeriodFouls, c.side, segment);
-    const qint16 wanted =
-        c.correction ? c.correction->applied(count, settings::MostFouls) : qint16(std::min<int>(count + 1, settings::MostFouls));
+    const qint16 wanted = c.correction ? c.correction->applied(count, settings::MostFouls)
+                                       : qint16(std::min<int>(count + 1, settings::MostFouls));
     if (wanted == count) return;
     const Penalties before = penaltiesOf(rules, game, c.side);
     if (wanted > count) {

@@ -108,8 +108,7 @@ const std::array<RuleSetRow, 6>& RuleSetTable() {
         {RuleSetId::Nba, "nba", "NBA", "NBA Official Rules 2023-24", nba()},
         {RuleSetId::Nfhs, "nfhs", "NFHS", "NFHS Basketball Rules 2023-24", nfhs()},
         {RuleSetId::NcaaMen, "ncaam", "NCAA men", "NCAA Men's Basketball Rules 2023-24", ncaaMen()},
-        {RuleSetId::NcaaWomen, "ncaaw", "NCAA women", "NCAA Women's Basketball Rules 2023-24",
-         ncaaWomen()},
+        {RuleSetId::NcaaWomen, "ncaaw", "NCAA women", "NCAA Women's Basketball Rules 2023-24", ncaaWomen()},
         {RuleSetId::Custom, "custom", "Custom", "", custom()},
     }};
     return table;

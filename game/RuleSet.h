@@ -28,8 +28,8 @@ enum class BonusEnd { Shooting, Fouling };
 /// The values of a rule set. Times are whole seconds.
 struct RuleValues {
     // Periods.
-    qint16 Periods = 4;         ///< regulation periods: 2 (halves) or 4 (quarters), 1 to 9
-    qint16 PeriodLength = 600;  ///< seconds
+    qint16 Periods = 4;        ///< regulation periods: 2 (halves) or 4 (quarters), 1 to 9
+    qint16 PeriodLength = 600; ///< seconds
     qint16 OvertimeLength = 300;
 
     // Team fouls.
@@ -90,9 +90,7 @@ struct PeriodPlace {
     /// Whether `period` is an overtime (past the regulation periods).
     static bool overtime(const RuleValues& rules, qint16 period) { return period > rules.Periods; }
     /// The half of the regulation a period is in: 1 or 2 (period 0 counts with the first).
-    static int half(const RuleValues& rules, qint16 period) {
-        return period > rules.Periods / 2 ? 2 : 1;
-    }
+    static int half(const RuleValues& rules, qint16 period) { return period > rules.Periods / 2 ? 2 : 1; }
     /// The length of a period: the regulation's, or the overtime's past it.
     static qint16 length(const RuleValues& rules, qint16 period) {
         return overtime(rules, period) ? rules.OvertimeLength : rules.PeriodLength;

@@ -18,7 +18,9 @@ struct PeriodCounts {
     qint16& at(TeamSide side, qint16 period) {
         return (side == TeamSide::Home ? Home : Visitor)[std::size_t(qBound(0, int(period), Periods - 1))];
     }
-    qint16 at(TeamSide side, qint16 period) const { return const_cast<PeriodCounts*>(this)->at(side, period); }
+    qint16 at(TeamSide side, qint16 period) const {
+        return const_cast<PeriodCounts*>(this)->at(side, period);
+    }
     bool operator==(const PeriodCounts&) const = default;
 };
 

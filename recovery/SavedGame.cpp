@@ -73,7 +73,8 @@ bool sheetEmpty(const board::TeamFouls& f) {
 QByteArray sheetLine(const SheetLine& line, const board::PeriodCounts& counts) {
     QByteArray text = line.name;
     for (const auto* side : {&counts.Home, &counts.Visitor})
-        for (const qint16 n : *side) text += ' ' + QByteArray::number(n);
+        for (const qint16 n : *side)
+            text += ' ' + QByteArray::number(n);
     return text;
 }
 
@@ -84,8 +85,9 @@ std::optional<board::PeriodCounts> sheetFrom(const QByteArray& values, int lo) {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const auto n = wholeIn(parts[i], lo, settings::MostFouls);
         if (!n) return std::nullopt;
-        (i < board::PeriodCounts::Periods ? counts.Home : counts.Visitor)[std::size_t(
-            i % board::PeriodCounts::Periods)] = *n;
+        (i < board::PeriodCounts::Periods ? counts.Home
+                                          : counts.Visitor)[std::size_t(i % board::PeriodCounts::Periods)] =
+            *n;
     }
     return counts;
 }
@@ -114,7 +116,8 @@ QByteArray serialise(const SavedGame& saved) {
                 QByteArray::number(f.VisitorTimeoutsTaken);
         // A rule set's sheet, period by period, once it has anything on it.
         if (!sheetEmpty(f))
-            for (const SheetLine& line : SheetLines) body += '\n' + sheetLine(line, f.*(line.counts));
+            for (const SheetLine& line : SheetLines)
+                body += '\n' + sheetLine(line, f.*(line.counts));
     }
     if (g.DoubleBonus != IndicatorSides::None) body += "\ndouble " + QByteArray(sideName(g.DoubleBonus));
     if (const board::ShotClockSnapshot& shot = g.ShotClock; shot.Period != 0) {
@@ -182,7 +185,8 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.ClockUsed = Decimal(*setting) - *left;
 
     // What only some games have follows, each part whole or not at all and in this order: team
-    // fouls and timeouts (with a rule set's sheet), the double bonus, then the shot clock. Anything else is not a file of ours.
+    // fouls and timeouts (with a rule set's sheet), the double bonus, then the shot clock. Anything else is
+    // not a file of ours.
     qsizetype at = 1 + GameFields;
     const auto next = [&](const QByteArray& name) -> std::optional<QByteArray> {
         if (at >= lines.size() || !lines[at].startsWith(name + ' ')) return std::nullopt;

@@ -4,7 +4,6 @@
 #include "platform/core/SettingsStore.h"
 #include "problems/ProblemReporter.h"
 
-
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -97,11 +96,10 @@ RuleSetWords ruleSetWords() {
     return words;
 }
 
-using Field =
-    std::variant<SwitchField<Record>, WholeField<Record>, WordField<Record, FoulReset>,
-                 WordField<Record, TimeoutScope>, WordField<Record, board::RuleSetId, 6>,
-                 SwitchField<Rules>, WholeField<Rules>, WordField<Rules, board::FoulSegment>,
-                 WordField<Rules, board::OvertimeFouls>, WordField<Rules, board::BonusEnd>>;
+using Field = std::variant<SwitchField<Record>, WholeField<Record>, WordField<Record, FoulReset>,
+                           WordField<Record, TimeoutScope>, WordField<Record, board::RuleSetId, 6>,
+                           SwitchField<Rules>, WholeField<Rules>, WordField<Rules, board::FoulSegment>,
+                           WordField<Rules, board::OvertimeFouls>, WordField<Rules, board::BonusEnd>>;
 
 struct Setting {
     const char* name;
@@ -119,13 +117,13 @@ const std::array<Setting, 29>& settingsTable() {
         {"FoulKey", WholeField<Record>{&Record::FoulKey, 1, 255}},
         {"TimeoutKey", WholeField<Record>{&Record::TimeoutKey, 1, 255}},
         {"FoulLimit", WholeField<Record>{&Record::FoulLimit, 1, MostFouls}},
-        {"FoulReset", WordField<Record, FoulReset>{&Record::FoulReset,
-                                                   {{{FoulReset::EveryPeriod, "period"},
-                                                     {FoulReset::EveryHalf, "half"}}}}},
+        {"FoulReset",
+         WordField<Record, FoulReset>{
+             &Record::FoulReset, {{{FoulReset::EveryPeriod, "period"}, {FoulReset::EveryHalf, "half"}}}}},
         {"Timeouts", WholeField<Record>{&Record::Timeouts, 1, MostTimeouts}},
-        {"TimeoutScope", WordField<Record, TimeoutScope>{&Record::TimeoutScope,
-                                                         {{{TimeoutScope::PerGame, "game"},
-                                                           {TimeoutScope::PerHalf, "half"}}}}},
+        {"TimeoutScope",
+         WordField<Record, TimeoutScope>{
+             &Record::TimeoutScope, {{{TimeoutScope::PerGame, "game"}, {TimeoutScope::PerHalf, "half"}}}}},
         {"RuleSet", WordField<Record, board::RuleSetId, 6>{&Record::RuleSet, ruleSetWords()}, true},
         {"NextPeriodKey", WholeField<Record>{&Record::NextPeriodKey, 1, 255}, true},
         {"CustomPeriods", WholeField<Rules>{&Rules::Periods, 1, 9}, true},
@@ -137,9 +135,9 @@ const std::array<Setting, 29>& settingsTable() {
              &Rules::Segment, {{{board::FoulSegment::Period, "period"}, {board::FoulSegment::Half, "half"}}}},
          true},
         {"CustomOvertimeFouls",
-         WordField<Rules, board::OvertimeFouls>{&Rules::Overtime,
-                                                {{{board::OvertimeFouls::ContinueLast, "continue"},
-                                                  {board::OvertimeFouls::NewCount, "new"}}}},
+         WordField<Rules, board::OvertimeFouls>{
+             &Rules::Overtime,
+             {{{board::OvertimeFouls::ContinueLast, "continue"}, {board::OvertimeFouls::NewCount, "new"}}}},
          true},
         {"CustomOvertimeFoulLimit", WholeField<Rules>{&Rules::OvertimeFoulLimit, 1, MostFouls}, true},
         {"CustomDoubleBonusLimit", WholeField<Rules>{&Rules::DoubleBonusLimit, 0, MostFouls}, true},
@@ -155,7 +153,8 @@ const std::array<Setting, 29>& settingsTable() {
         {"CustomLateWindow", WholeField<Rules>{&Rules::LateWindow, 0, 5999}, true},
         {"CustomBonusEnd",
          WordField<Rules, board::BonusEnd>{
-             &Rules::Bonus, {{{board::BonusEnd::Shooting, "shooting"}, {board::BonusEnd::Fouling, "fouling"}}}},
+             &Rules::Bonus,
+             {{{board::BonusEnd::Shooting, "shooting"}, {board::BonusEnd::Fouling, "fouling"}}}},
          true},
     }};
     return table;
