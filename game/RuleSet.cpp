@@ -2,114 +2,95 @@
 
 namespace board {
 
-namespace {
-
-RuleValues fiba() {
-    RuleValues r;
-    r.Periods = 4;
-    r.PeriodLength = 600;
-    r.OvertimeLength = 300;
-    r.FoulLimit = 5;
-    r.Segment = FoulSegment::Period;
-    r.Overtime = OvertimeFouls::ContinueLast;
-    r.OvertimeFoulLimit = 5;
-    r.FirstHalfTimeouts = 2;
-    r.SecondHalfTimeouts = 3;
-    r.TimeoutsPerOvertime = 1;
-    r.LateTimeouts = 2;
-    r.LateWindow = 120;
-    r.ShotClockFull = 24;
-    r.ShotClockShort = 14;
-    r.Bonus = BonusEnd::Fouling;
-    return r;
-}
-
-RuleValues nba() {
-    RuleValues r;
-    r.Periods = 4;
-    r.PeriodLength = 720;
-    r.OvertimeLength = 300;
-    r.FoulLimit = 5;
-    r.Overtime = OvertimeFouls::NewCount;
-    r.OvertimeFoulLimit = 4;
-    r.LastTwoMinutes = true;
-    r.TimeoutsPerGame = 7;
-    r.TimeoutsPerOvertime = 2;
-    r.LastPeriodTimeouts = 4;
-    r.LateTimeouts = 2;
-    r.LateWindow = 180;
-    r.ShotClockFull = 24;
-    r.ShotClockShort = 14;
-    return r;
-}
-
-RuleValues nfhs() {
-    RuleValues r;
-    r.Periods = 4;
-    r.PeriodLength = 480;
-    r.OvertimeLength = 240;
-    r.FoulLimit = 5;
-    r.OvertimeFoulLimit = 5;
-    r.TimeoutsPerGame = 5;
-    r.TimeoutsPerOvertime = 1;
-    r.TimeoutsCarry = true;
-    r.ShotClockFull = 35;
-    r.ShotClockShort = 0;
-    return r;
-}
-
-RuleValues ncaaMen() {
-    RuleValues r;
-    r.Periods = 2;
-    r.PeriodLength = 1200;
-    r.OvertimeLength = 300;
-    r.FoulLimit = 7;
-    r.Segment = FoulSegment::Period; // each period is a half
-    r.OvertimeFoulLimit = 7;
-    r.DoubleBonusLimit = 10;
-    r.TimeoutsPerGame = 4;
-    r.SecondHalfCarry = 3;
-    r.TimeoutsPerOvertime = 1;
-    r.TimeoutsCarry = true;
-    r.ShotClockFull = 30;
-    r.ShotClockShort = 20;
-    return r;
-}
-
-RuleValues ncaaWomen() {
-    RuleValues r;
-    r.Periods = 4;
-    r.PeriodLength = 600;
-    r.OvertimeLength = 300;
-    r.FoulLimit = 5;
-    r.OvertimeFoulLimit = 5;
-    r.TimeoutsPerGame = 4;
-    r.SecondHalfCarry = 3;
-    r.TimeoutsPerOvertime = 1;
-    r.TimeoutsCarry = true;
-    r.ShotClockFull = 30;
-    r.ShotClockShort = 20;
-    return r;
-}
-
-// Custom starts from the simple board's values: five fouls a period, five timeouts a game.
-RuleValues custom() {
-    RuleValues r;
-    r.TimeoutsPerGame = 5;
-    r.TimeoutsPerOvertime = 1;
-    return r;
-}
-
-} // namespace
-
 const std::array<RuleSetRow, 6>& RuleSetTable() {
+    // Each row's values in the order RuleValues declares them; those not named keep its defaults.
+    using enum BonusEnd;
+    using enum OvertimeFouls;
     static const std::array<RuleSetRow, 6> table{{
-        {RuleSetId::Fiba, "fiba", "FIBA", "FIBA Official Basketball Rules 2024", fiba()},
-        {RuleSetId::Nba, "nba", "NBA", "NBA Official Rules 2023-24", nba()},
-        {RuleSetId::Nfhs, "nfhs", "NFHS", "NFHS Basketball Rules 2023-24", nfhs()},
-        {RuleSetId::NcaaMen, "ncaam", "NCAA men", "NCAA Men's Basketball Rules 2023-24", ncaaMen()},
-        {RuleSetId::NcaaWomen, "ncaaw", "NCAA women", "NCAA Women's Basketball Rules 2023-24", ncaaWomen()},
-        {RuleSetId::Custom, "custom", "Custom", "", custom()},
+        {RuleSetId::Fiba,
+         "fiba",
+         "FIBA",
+         "FIBA Official Basketball Rules 2024",
+         {.Periods = 4,
+          .PeriodLength = 600,
+          .OvertimeLength = 300,
+          .FoulLimit = 5,
+          .Overtime = ContinueLast,
+          .OvertimeFoulLimit = 5,
+          .FirstHalfTimeouts = 2,
+          .SecondHalfTimeouts = 3,
+          .TimeoutsPerOvertime = 1,
+          .LateTimeouts = 2,
+          .LateWindow = 120,
+          .ShotClockFull = 24,
+          .ShotClockShort = 14,
+          .Bonus = Fouling}},
+        {RuleSetId::Nba,
+         "nba",
+         "NBA",
+         "NBA Official Rules 2023-24",
+         {.Periods = 4,
+          .PeriodLength = 720,
+          .OvertimeLength = 300,
+          .FoulLimit = 5,
+          .Overtime = NewCount,
+          .OvertimeFoulLimit = 4,
+          .LastTwoMinutes = true,
+          .TimeoutsPerGame = 7,
+          .TimeoutsPerOvertime = 2,
+          .LastPeriodTimeouts = 4,
+          .LateTimeouts = 2,
+          .LateWindow = 180,
+          .ShotClockFull = 24,
+          .ShotClockShort = 14}},
+        {RuleSetId::Nfhs,
+         "nfhs",
+         "NFHS",
+         "NFHS Basketball Rules 2023-24",
+         {.Periods = 4,
+          .PeriodLength = 480,
+          .OvertimeLength = 240,
+          .FoulLimit = 5,
+          .OvertimeFoulLimit = 5,
+          .TimeoutsPerGame = 5,
+          .TimeoutsPerOvertime = 1,
+          .TimeoutsCarry = true,
+          .ShotClockFull = 35,
+          .ShotClockShort = 0}},
+        // Each period is a half: the fouls count per period.
+        {RuleSetId::NcaaMen,
+         "ncaam",
+         "NCAA men",
+         "NCAA Men's Basketball Rules 2023-24",
+         {.Periods = 2,
+          .PeriodLength = 1200,
+          .OvertimeLength = 300,
+          .FoulLimit = 7,
+          .OvertimeFoulLimit = 7,
+          .DoubleBonusLimit = 10,
+          .TimeoutsPerGame = 4,
+          .SecondHalfCarry = 3,
+          .TimeoutsPerOvertime = 1,
+          .TimeoutsCarry = true,
+          .ShotClockFull = 30,
+          .ShotClockShort = 20}},
+        {RuleSetId::NcaaWomen,
+         "ncaaw",
+         "NCAA women",
+         "NCAA Women's Basketball Rules 2023-24",
+         {.Periods = 4,
+          .PeriodLength = 600,
+          .OvertimeLength = 300,
+          .FoulLimit = 5,
+          .OvertimeFoulLimit = 5,
+          .TimeoutsPerGame = 4,
+          .SecondHalfCarry = 3,
+          .TimeoutsPerOvertime = 1,
+          .TimeoutsCarry = true,
+          .ShotClockFull = 30,
+          .ShotClockShort = 20}},
+        // Custom starts from the simple board's values: five fouls a period, five timeouts a game.
+        {RuleSetId::Custom, "custom", "Custom", "", {.TimeoutsPerGame = 5, .TimeoutsPerOvertime = 1}},
     }};
     return table;
 }
