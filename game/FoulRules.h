@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 namespace settings {
 struct FoulSettingsRecord;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace settings {
@@ -16,15 +17,11 @@ namespace {
 using Record = FoulSettingsRecord;
 
 // The part of the record a field lives in: the record itself, or Custom's rule values.
-template <typename Owner> Owner& ownerIn(Record& r);
-template <> Record& ownerIn<Record>(Record& r) {
-    return r;
-}
-template <> board::RuleValues& ownerIn<board::RuleValues>(Record& r) {
-    return r.Custom;
-}
-template <typename Owner> const Owner& ownerIn(const Record& r) {
-    return ownerIn<Owner>(const_cast<Record&>(r));
+template <typename Owner, typename R> auto& ownerIn(R& r) {
+    if constexpr (std::is_same_v<Owner, Record>)
+        return r;
+    else
+        return r.Custom;
 }
 
 // A whole number within lo..hi, written as decimal digits with an optional sign; anything else
