@@ -264,7 +264,7 @@ void frmTallyrun::showFouls() {
 void frmTallyrun::showTimeouts() {
     for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
         Extras[side == TeamSide::Home ? 0 : 1].Timeouts.setCaption(
-            m_game.fouls().timeoutsLeft(state().Fouls, side));
+            m_game.fouls().timeoutsLeft(state(), side));
 }
 
 void frmTallyrun::extendOrShrink() {

@@ -27,8 +27,8 @@ FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     const board::TeamFouls& fouls = s.game.Fouls;
     if (settings.Fouls.FoulsOn) s.fouls = {fouls.HomeFouls, fouls.VisitorFouls};
     if (settings.Fouls.TimeoutsOn) {
-        s.timeoutsLeft = {game.fouls().timeoutsLeft(fouls, board::TeamSide::Home),
-                          game.fouls().timeoutsLeft(fouls, board::TeamSide::Visitor)};
+        s.timeoutsLeft = {game.fouls().timeoutsLeft(s.game, board::TeamSide::Home),
+                          game.fouls().timeoutsLeft(s.game, board::TeamSide::Visitor)};
     }
     s.colors = {platform::toQColor(settings.TimeColor),  platform::toQColor(settings.LEDBack),
                 platform::toQColor(settings.ScoreColor), platform::toQColor(settings.PeriodColor),

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "Entry.h"
+#include "RuleSet.h"
 #include "settings/BoardSettings.h"
 
 #include <QTimer>
@@ -87,12 +88,34 @@ void Game::on(const command::Score& c) {
 }
 
 void Game::on(const command::Period& c) {
-    change([&] {
-        const qint16 periodBefore = m_state.PeriodNumber;
-        m_state.PeriodNumber = c.value.applied(m_state.PeriodNumber, 9);
-        // In the same step, so that one undo brings back the period with its fouls.
-        m_fouls.periodChanged(m_state, periodBefore);
-    });
+    change(
+        [&] {
+            const qint16 periodBefore = m_state.PeriodNumber;
+            m_state.PeriodNumber = c.value.applied(m_state.PeriodNumber, 9);
+            // In the same step, so that one undo brings back the period with its fouls.
+            m_fouls.periodChanged(m_state, periodBefore);
+        },
+        Undo::Record, ruledCounts());
+}
+
+void Game::on(const command::NextPeriod&) {
+    const RuleValues* rules = m_settings.Fouls.rules();
+    if (!rules || m_state.PeriodNumber >= 9) return;
+    change(
+        [&] {
+            const qint16 periodBefore = m_state.PeriodNumber;
+            ++m_state.PeriodNumber;
+            m_fouls.periodChanged(m_state, periodBefore);
+            // One step: undo brings back the period, its counts and the clock together.
+            m_clock.set(PeriodPlace::length(*rules, m_state.PeriodNumber));
+            m_shotClock.endRun();
+        },
+        Undo::Record, ruledCounts());
+}
+
+Game::Parts Game::ruledCounts() const {
+    // Under a rule set the timeouts left hang on the period as well as on the count taken.
+    return m_settings.Fouls.rules() && m_settings.Fouls.TimeoutsOn ? Parts(Timeouts) : Parts();
 }
 
 void Game::on(const command::Bonus& c) {

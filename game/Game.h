@@ -134,6 +134,7 @@ private:
     // One handler for each command.
     void on(const command::Score& c);
     void on(const command::Period& c);
+    void on(const command::NextPeriod& c);
     void on(const command::Bonus& c);
     void on(const command::Possession& c);
     void on(const command::StartStopClock& c);
@@ -155,6 +156,8 @@ private:
     void setClock(qint16 setting);
     /// Puts a game in place; the clocks' time only while the clock stands.
     void putGame(const GameState& game);
+    /// The parts a change of the period shows beyond its own fields.
+    Parts ruledCounts() const;
 
     const settings::BoardSettingsRecord& m_settings;
     /// The game as of the last change. Its clock and shot clock fields are the clocks' (composed());

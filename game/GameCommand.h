@@ -34,6 +34,11 @@ struct Period {
     Typed value;
     bool operator==(const Period&) const = default;
 };
+/// The next period, with the clock stopped at the period's length (the overtime's past the
+/// regulation periods); only while a rule set is chosen.
+struct NextPeriod {
+    bool operator==(const NextPeriod&) const = default;
+};
 /// Which sides the bonus lights.
 struct Bonus {
     IndicatorSides sides = IndicatorSides::None;
@@ -109,10 +114,11 @@ struct ApplySettings {
 
 } // namespace command
 
-using GameCommand = std::variant<command::Score, command::Period, command::Bonus, command::Possession,
-                                 command::StartStopClock, command::SetClock, command::ResetClock,
-                                 command::Buzzer, command::Foul, command::Timeout, command::ShotClockReset,
-                                 command::ShotClockDark, command::Undo, command::Redo, command::NewGame,
-                                 command::WriteReport, command::ApplySettings>;
+using GameCommand =
+    std::variant<command::Score, command::Period, command::NextPeriod, command::Bonus, command::Possession,
+                 command::StartStopClock, command::SetClock, command::ResetClock, command::Buzzer,
+                 command::Foul, command::Timeout, command::ShotClockReset, command::ShotClockDark,
+                 command::Undo, command::Redo, command::NewGame, command::WriteReport,
+                 command::ApplySettings>;
 
 } // namespace board

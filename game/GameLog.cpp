@@ -39,6 +39,10 @@ LogEntry describe(const GameCommand& command, const GameSnapshot& before, const 
         LogEntry operator()(const command::Period&) const {
             return of(LogEvent::Period, IndicatorSides::None, after.PeriodNumber);
         }
+        // The next period is written down as the period it is; the clock set with it goes with it.
+        LogEntry operator()(const command::NextPeriod&) const {
+            return of(LogEvent::Period, IndicatorSides::None, after.PeriodNumber);
+        }
         LogEntry operator()(const command::Bonus& c) const { return of(LogEvent::Bonus, c.sides); }
         LogEntry operator()(const command::Possession& c) const { return of(LogEvent::Possession, c.sides); }
         LogEntry operator()(const command::StartStopClock&) const {

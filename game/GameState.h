@@ -124,6 +124,10 @@ inline constexpr auto GamePieces = std::tuple{
     pieces::piece(GameParts::TeamFoulCounts, [](auto& g) { return std::tie(g.Fouls.VisitorFouls); }),
     pieces::piece(GameParts::Timeouts, [](auto& g) { return std::tie(g.Fouls.HomeTimeoutsTaken); }),
     pieces::piece(GameParts::Timeouts, [](auto& g) { return std::tie(g.Fouls.VisitorTimeoutsTaken); }),
+    pieces::piece(GameParts::TeamFoulCounts,
+                  [](auto& g) { return std::tie(g.Fouls.PeriodFouls, g.Fouls.LateFouls); }),
+    pieces::piece(GameParts::Timeouts,
+                  [](auto& g) { return std::tie(g.Fouls.PeriodTimeouts, g.Fouls.LateTimeouts); }),
     // The clock's setting and time go together: a set or reset changes the time shown as a whole.
     pieces::piece(
         GameParts::ClockTime, [](auto& g) { return std::tie(g.ClockSetting); },

@@ -75,6 +75,8 @@ KeyInterpreter::Outcome KeyInterpreter::keyPress(qint16 c) {
         m_entry.EntryMode = EntryMode::Foul;
     } else if (s.Fouls.TimeoutsOn && c == s.Fouls.TimeoutKey) {
         m_entry.EntryMode = EntryMode::Timeout;
+    } else if (s.Fouls.rules() && c == s.Fouls.NextPeriodKey) {
+        out.command = command::NextPeriod{};
     } else if (shotClockOn && c == s.ShotClock.ResetFullKey) {
         out.command = command::ShotClockReset{command::ShotClockReset::To::Full};
     } else if (shotClockOn && c == s.ShotClock.ResetShortKey) {

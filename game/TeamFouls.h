@@ -2,10 +2,27 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace board {
 
 /// A side of the game, as the arrows after the foul and timeout keys name it.
 enum class TeamSide { Home, Visitor };
+
+/// A count kept for each period (0 to 9) and each side, as a scorer's sheet keeps it.
+struct PeriodCounts {
+    static constexpr int Periods = 10;
+    std::array<qint16, Periods> Home{};
+    std::array<qint16, Periods> Visitor{};
+
+    qint16& at(TeamSide side, qint16 period) {
+        return (side == TeamSide::Home ? Home : Visitor)[std::size_t(qBound(0, int(period), Periods - 1))];
+    }
+    qint16 at(TeamSide side, qint16 period) const {
+        return const_cast<PeriodCounts*>(this)->at(side, period);
+    }
+    bool operator==(const PeriodCounts&) const = default;
+};
 
 /// The team fouls of the period (or half) and the timeouts taken, for each side. A fresh game has
 /// none of either.
@@ -18,6 +35,12 @@ struct TeamFouls {
     qint16 VisitorFouls = 0;
     qint16 HomeTimeoutsTaken = 0;
     qint16 VisitorTimeoutsTaken = 0;
+    /// Under a rule set, the sheet the counts above are worked out from: each period's fouls, those
+    /// of its last two minutes, its timeouts taken and those taken late in the last regulation period.
+    PeriodCounts PeriodFouls;
+    PeriodCounts LateFouls;
+    PeriodCounts PeriodTimeouts;
+    PeriodCounts LateTimeouts;
 
     qint16& fouls(TeamSide side) { return side == TeamSide::Home ? HomeFouls : VisitorFouls; }
     qint16 fouls(TeamSide side) const { return side == TeamSide::Home ? HomeFouls : VisitorFouls; }

@@ -50,6 +50,48 @@ std::optional<qint16> wholeIn(const QByteArray& text, int lo, int hi) {
     return qint16(v);
 }
 
+// The lines of the sheet: each the home side's ten periods, then the visitor's.
+struct SheetLine {
+    const char* name;
+    board::PeriodCounts board::TeamFouls::*counts;
+    int lo;
+};
+constexpr std::array<SheetLine, 4> SheetLines{{
+    {"periodfouls", &board::TeamFouls::PeriodFouls, 0},
+    {"latefouls", &board::TeamFouls::LateFouls, 0},
+    // A correction may give a period's timeouts back (fewer than none taken in it).
+    {"periodtimeouts", &board::TeamFouls::PeriodTimeouts, -settings::MostFouls},
+    {"latetimeouts", &board::TeamFouls::LateTimeouts, -settings::MostFouls},
+}};
+
+bool sheetEmpty(const board::TeamFouls& f) {
+    for (const SheetLine& line : SheetLines)
+        if (f.*(line.counts) != board::PeriodCounts{}) return false;
+    return true;
+}
+
+QByteArray sheetLine(const SheetLine& line, const board::PeriodCounts& counts) {
+    QByteArray text = line.name;
+    for (const auto* side : {&counts.Home, &counts.Visitor})
+        for (const qint16 n : *side)
+            text += ' ' + QByteArray::number(n);
+    return text;
+}
+
+std::optional<board::PeriodCounts> sheetFrom(const QByteArray& values, int lo) {
+    const QList<QByteArray> parts = values.split(' ');
+    if (parts.size() != 2 * board::PeriodCounts::Periods) return std::nullopt;
+    board::PeriodCounts counts;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const auto n = wholeIn(parts[i], lo, settings::MostFouls);
+        if (!n) return std::nullopt;
+        (i < board::PeriodCounts::Periods ? counts.Home
+                                          : counts.Visitor)[std::size_t(i % board::PeriodCounts::Periods)] =
+            *n;
+    }
+    return counts;
+}
+
 } // namespace
 
 QByteArray serialise(const SavedGame& saved) {
@@ -72,7 +114,12 @@ QByteArray serialise(const SavedGame& saved) {
         body += "\nfouls " + QByteArray::number(f.HomeFouls) + ' ' + QByteArray::number(f.VisitorFouls);
         body += "\ntimeouts " + QByteArray::number(f.HomeTimeoutsTaken) + ' ' +
                 QByteArray::number(f.VisitorTimeoutsTaken);
+        // A rule set's sheet, period by period, once it has anything on it.
+        if (!sheetEmpty(f))
+            for (const SheetLine& line : SheetLines)
+                body += '\n' + sheetLine(line, f.*(line.counts));
     }
+    if (g.DoubleBonus != IndicatorSides::None) body += "\ndouble " + QByteArray(sideName(g.DoubleBonus));
     if (const board::ShotClockSnapshot& shot = g.ShotClock; shot.Period != 0) {
         body += "\nshot " + QByteArray::number(shot.Period);
         body += "\nshotleft " + shot.timeLeft().toString().toLatin1();
@@ -138,7 +185,8 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.ClockUsed = Decimal(*setting) - *left;
 
     // What only some games have follows, each part whole or not at all and in this order: team
-    // fouls and timeouts, then the shot clock. Anything else is not a file of ours.
+    // fouls and timeouts (with a rule set's sheet), the double bonus, then the shot clock. Anything else is
+    // not a file of ours.
     qsizetype at = 1 + GameFields;
     const auto next = [&](const QByteArray& name) -> std::optional<QByteArray> {
         if (at >= lines.size() || !lines[at].startsWith(name + ' ')) return std::nullopt;
@@ -161,6 +209,20 @@ ParsedGame parse(const QByteArray& text) {
         const auto timeouts = pair(*timeoutsLine, -settings::MostTimeouts, settings::MostTimeouts);
         if (!fouls || !timeouts) return fail("a value of the file is not valid");
         saved.game.Fouls = {fouls->first, fouls->second, timeouts->first, timeouts->second};
+        if (const auto first = next(SheetLines[0].name)) {
+            for (const SheetLine& line : SheetLines) {
+                const auto values = &line == &SheetLines[0] ? first : next(line.name);
+                if (!values) return fail("the file has the wrong fields");
+                const auto counts = sheetFrom(*values, line.lo);
+                if (!counts) return fail("a value of the file is not valid");
+                saved.game.Fouls.*(line.counts) = *counts;
+            }
+        }
+    }
+    if (const auto doubleLine = next("double")) {
+        const auto sides = sidesFrom(*doubleLine);
+        if (!sides || *sides == IndicatorSides::None) return fail("a value of the file is not valid");
+        saved.game.DoubleBonus = *sides;
     }
     if (const auto shotLine = next("shot")) {
         const auto shotLeftLine = next("shotleft");

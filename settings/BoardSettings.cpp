@@ -188,9 +188,18 @@ void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* proble
     loadAll<FileField>(record);
     loadAll<TextField>(record);
     loadAll<SizeField>(record);
-    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), problems);
+    ReportUnusableFoulSettings(LoadFoulSettings(record.Fouls), record.Fouls, problems);
     record.ShotClock = LoadShotClockSettings(problems);
+    ApplyRuleSet(record);
     record.Report = LoadReportSettings(problems);
+}
+
+void ApplyRuleSet(BoardSettingsRecord& record) {
+    const board::RuleValues* rules = record.Fouls.rules();
+    if (!rules) return;
+    record.ShotClock.FullPeriod = rules->ShotClockFull;
+    // A rule set without a short period resets to the full one either way.
+    record.ShotClock.ShortPeriod = rules->ShotClockShort > 0 ? rules->ShotClockShort : rules->ShotClockFull;
 }
 
 void SaveSettings(const BoardSettingsRecord& record) {

@@ -79,6 +79,8 @@ BoardSettingsRecord defaultSettings();
 /// and LoadReportSettings do. Only reads:
 /// the store is left exactly as it was. Each problem is also told through `problems` when given.
 void LoadSettings(BoardSettingsRecord& record, problems::ProblemReporter* problems = nullptr);
+/// The shot clock's full and short periods as the chosen rule set has them; nothing without one.
+void ApplyRuleSet(BoardSettingsRecord& record);
 
 /// Writes all 22 values of the record to the per-user store, changed or not; the fouls section as
 /// well once it is in use (when the store holds it already or the record's differs from its

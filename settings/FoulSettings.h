@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/RuleSet.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,12 +41,34 @@ struct FoulSettingsRecord {
     qint16 FoulKey = 'f';
     /// The key that takes a timeout, then the arrow for the side.
     qint16 TimeoutKey = 'i';
+    /// The key that moves the game on to the next period and sets the clock to its length; only
+    /// while a rule set is chosen.
+    qint16 NextPeriodKey = 'a';
     /// The fouls of one team in one period (or half) that put the other team in the bonus: 1 to 99.
     qint16 FoulLimit = 5;
     settings::FoulReset FoulReset = FoulReset::EveryPeriod;
     /// The timeouts each team has for the game or for each half: 1 to 9.
     qint16 Timeouts = 5;
     settings::TimeoutScope TimeoutScope = TimeoutScope::PerGame;
+    /// The rules the game is played under; None (stored as nothing) keeps the simple values above.
+    board::RuleSetId RuleSet = board::RuleSetId::None;
+    /// Custom's values, kept (and stored) whichever rule set is chosen, so that a return to Custom
+    /// finds them again.
+    board::RuleValues Custom = board::RuleSetRowOf(board::RuleSetId::Custom)->values;
+
+    /// The values of the chosen rule set: the table's, or Custom's; none without a rule set.
+    const board::RuleValues* rules() const {
+        if (RuleSet == board::RuleSetId::Custom) return &Custom;
+        const board::RuleSetRow* row = board::RuleSetRowOf(RuleSet);
+        return row ? &row->values : nullptr;
+    }
+
+    /// The unusable values this record has named already. Not a setting: equal in every record.
+    struct Named {
+        QStringList values;
+        bool operator==(const Named&) const { return true; }
+    };
+    Named Unusable;
 
     /// Whether the board shows its extended part: team fouls, timeouts or both are counted.
     bool extended() const { return FoulsOn || TimeoutsOn; }
@@ -63,9 +87,11 @@ inline constexpr qint16 MostTimeouts = 9;
 /// returned, one line each. Only reads.
 QStringList LoadFoulSettings(FoulSettingsRecord& record);
 
-/// Says on stderr, once in the program's run, that the values named were unusable and their
-/// defaults are used, and through `problems` when given. Nothing when the list is empty.
-void ReportUnusableFoulSettings(const QStringList& unusable, problems::ProblemReporter* problems = nullptr);
+/// Says on stderr that the values named were unusable and their defaults are used, and through
+/// `problems` when given: each value once for `record`, which remembers what it has named (the
+/// settings are loaded again whenever the start screen shows). Nothing when nothing is new.
+void ReportUnusableFoulSettings(const QStringList& unusable, FoulSettingsRecord& record,
+                                problems::ProblemReporter* problems = nullptr);
 
 /// The record's values as the store keeps them, in the order they are written.
 QList<platform::SettingValue> FoulSettingValues(const FoulSettingsRecord& record);

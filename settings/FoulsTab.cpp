@@ -3,14 +3,18 @@
 #include "KeyChoice.h"
 #include "KeyLabels.h"
 #include "KeyRow.h"
+#include "RuleValuesForm.h"
 #include "platform/widgets/Builders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <array>
 
@@ -116,6 +120,57 @@ FoulsTab::FoulsTab(ChooseKey chooseKey, QWidget* parent) : QWidget(parent) {
                       {keyOf(this->*other.label)});
         });
     }
+    // The rule set beside the fouls' limit, its values beside the timeouts' number.
+    cboRuleSet = new QComboBox(chkFouls->parentWidget());
+    named(cboRuleSet, "cboRuleSet", {3855, 780, 1320, 375});
+    cboRuleSet->addItem(QStringLiteral("No rule set"), int(board::RuleSetId::None));
+    for (const board::RuleSetRow& row : board::RuleSetTable())
+        cboRuleSet->addItem(QString::fromUtf8(row.title), int(row.id));
+    cboRuleSet->setToolTip(QStringLiteral("The rules the game is played under: periods, fouls, timeouts "
+                                          "and the shot clock. No rule set keeps the limits of this tab."));
+    cmdRuleValues = new QPushButton(QStringLiteral("Rule values..."), chkTimeouts->parentWidget());
+    named(cmdRuleValues, "cmdRuleValues", {3855, 780, 1320, 375});
+    connect(cboRuleSet, &QComboBox::currentIndexChanged, this, [this] { showRuleSetChoice(); });
+    connect(cmdRuleValues, &QPushButton::clicked, this, [this] { openRuleValues(); });
+    showRuleSetChoice();
+}
+
+board::RuleSetId FoulsTab::ruleSet() const {
+    return board::RuleSetId(cboRuleSet->currentData().toInt());
+}
+
+board::RuleValues FoulsTab::ruleValues() const {
+    const board::RuleSetRow* row = board::RuleSetRowOf(ruleSet());
+    return ruleSet() == board::RuleSetId::Custom || !row ? m_custom : row->values;
+}
+
+void FoulsTab::showRuleSetChoice() {
+    const bool simple = ruleSet() == board::RuleSetId::None;
+    for (QWidget* control : {static_cast<QWidget*>(spnFoulLimit), static_cast<QWidget*>(cboFoulReset),
+                             static_cast<QWidget*>(spnTimeouts), static_cast<QWidget*>(cboTimeoutScope)})
+        control->setEnabled(simple);
+    cmdRuleValues->setEnabled(!simple);
+}
+
+void FoulsTab::openRuleValues() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("dlgRuleValues"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(cboRuleSet->currentText());
+    auto* layout = new QVBoxLayout(dialog);
+    auto* form = new RuleValuesForm(dialog);
+    const bool custom = ruleSet() == board::RuleSetId::Custom;
+    form->load(ruleValues(), custom);
+    layout->addWidget(form);
+    auto* buttons = new QDialogButtonBox(
+        custom ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, dialog);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, [this, form, custom] {
+        if (custom) m_custom = form->values();
+    });
+    dialog->open();
 }
 
 void FoulsTab::load(const FoulSettingsRecord& saved) {
@@ -128,6 +183,9 @@ void FoulsTab::load(const FoulSettingsRecord& saved) {
     lblTimeoutKey->setText(keyText(saved.TimeoutKey));
     spnTimeouts->setValue(saved.Timeouts);
     cboTimeoutScope->setCurrentIndex(saved.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
+    m_custom = saved.Custom;
+    cboRuleSet->setCurrentIndex(std::max(0, cboRuleSet->findData(int(saved.RuleSet))));
+    showRuleSetChoice();
 }
 
 FoulSettingsRecord FoulsTab::pending() const {
@@ -140,6 +198,8 @@ FoulSettingsRecord FoulsTab::pending() const {
     f.TimeoutKey = keyOf(lblTimeoutKey);
     f.Timeouts = qint16(spnTimeouts->value());
     f.TimeoutScope = cboTimeoutScope->currentIndex() == 1 ? TimeoutScope::PerHalf : TimeoutScope::PerGame;
+    f.RuleSet = ruleSet();
+    f.Custom = m_custom;
     return f;
 }
 
@@ -149,12 +209,14 @@ QList<qint16> FoulsTab::keysInUse() const {
     QList<qint16> keys;
     if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
     if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
+    // The next period's key is in use while a rule set is chosen.
+    if (ruleSet() != board::RuleSetId::None) keys << m_saved.NextPeriodKey;
     return keys;
 }
 
 QList<QWidget*> FoulsTab::tabOrder() const {
-    return {chkFouls,    cmdFoulKey,    spnFoulLimit, cboFoulReset,
-            chkTimeouts, cmdTimeoutKey, spnTimeouts,  cboTimeoutScope};
+    return {chkFouls,    cmdFoulKey,    spnFoulLimit, cboRuleSet,    cboFoulReset,
+            chkTimeouts, cmdTimeoutKey, spnTimeouts,  cmdRuleValues, cboTimeoutScope};
 }
 
 } // namespace settings

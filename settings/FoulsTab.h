@@ -55,9 +55,22 @@ public:
     QLabel* lblTimeoutKey = nullptr;
     QSpinBox* spnTimeouts = nullptr;
     QComboBox* cboTimeoutScope = nullptr;
+    /// The rule set: none (the limits above), one of the table's, or Custom.
+    QComboBox* cboRuleSet = nullptr;
+    /// Opens the chosen rule set's values, editable for Custom's.
+    QPushButton* cmdRuleValues = nullptr;
+
+    /// The rule set chosen and the values it plays with (Custom's as edited so far).
+    board::RuleSetId ruleSet() const;
+    board::RuleValues ruleValues() const;
 
 private:
+    /// The simple limits apply only without a rule set; the values only with one.
+    void showRuleSetChoice();
+    void openRuleValues();
+
     FoulSettingsRecord m_saved;
+    board::RuleValues m_custom;
     QList<QPair<QWidget*, QRectF>> m_designPlaces;
 };
 

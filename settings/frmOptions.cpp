@@ -210,6 +210,7 @@ void frmOptions::cmdOk_Click() {
     s.TeamSize = platform::Decimal(PendingTeamSize);
     s.Fouls = pendingFouls();
     s.ShotClock = tabShotClock->pending();
+    ApplyRuleSet(s);
     s.Report.WriteOnClose = chkReportOnClose->isChecked();
     SaveSettings(s);
     accept();

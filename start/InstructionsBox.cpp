@@ -21,7 +21,15 @@ QString foulInstructions(const settings::FoulSettingsRecord& f, const QString& c
                QStringLiteral(" ', ' + ', ' - ' or ' = ', a number, and then the arrow.");
     };
     QString text;
-    if (f.FoulsOn)
+    // A rule set's limits are its own; the line of the simple limit is for a board without one.
+    const board::RuleSetRow* rules = board::RuleSetRowOf(f.RuleSet);
+    if (rules)
+        text += QStringLiteral("  - Rules: ") + QString::fromUtf8(rules->title) +
+                QStringLiteral(". To go on to the next period with the clock set to its length, press ' ") +
+                keyCharacter(f.NextPeriodKey) + QStringLiteral(" '.") + crlf;
+    if (f.FoulsOn && rules)
+        text += count(f.FoulKey, QStringLiteral("add a team foul"), QStringLiteral("the fouls")) + crlf;
+    else if (f.FoulsOn)
         text += count(f.FoulKey, QStringLiteral("add a team foul"), QStringLiteral("the fouls")) +
                 QStringLiteral(" At %1 fouls in a %2 the other team is in the bonus.")
                     .arg(f.FoulLimit)

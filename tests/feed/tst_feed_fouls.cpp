@@ -17,6 +17,7 @@ private slots:
     void eventsFollowAFoul();
     void doubleBonusGoesWithTheFouls_data();
     void doubleBonusGoesWithTheFouls();
+    void underARuleSetTheSegmentsCountsShow();
 };
 
 namespace {
@@ -103,6 +104,28 @@ void TestFeedFouls::doubleBonusGoesWithTheFouls() {
 
     const QJsonValue shown = field(fetchState(fixture.port()), QStringLiteral("doubleBonus"));
     QCOMPARE(shown.isUndefined() ? QStringLiteral("-") : shown.toString(), expected);
+}
+
+// Under a rule set the feed shows the counts of the period's segment and the timeouts its rules
+// leave; a period corrected back shows that period's again.
+void TestFeedFouls::underARuleSetTheSegmentsCountsShow() {
+    settings::BoardSettingsRecord s = withFeatures(true, true);
+    s.Fouls.RuleSet = board::RuleSetId::Fiba;
+    FeedFixture fixture(s);
+    const auto values = [&] {
+        const QJsonObject state = fetchState(fixture.port());
+        QStringList shownValues;
+        for (const char* path : {"home.fouls", "visitor.fouls", "home.timeouts", "visitor.timeouts"})
+            shownValues << shown(state, QString::fromLatin1(path));
+        return shownValues.join(u' ') + u' ' + field(state, QStringLiteral("bonus")).toString();
+    };
+
+    fixture.type(QStringLiteral("a") + QStringLiteral("f{LEFT}").repeated(4) + QStringLiteral("a"));
+    QCOMPARE(values(), QStringLiteral("0 0 2 2 none"));
+    fixture.type(QStringLiteral("f{RIGHT}i{LEFT}"));
+    QCOMPARE(values(), QStringLiteral("0 1 1 2 none"));
+    fixture.type(QStringLiteral("p-1\n"));
+    QCOMPARE(values(), QStringLiteral("4 0 2 2 home")); // the timeout was taken in period 2
 }
 
 QTEST_GUILESS_MAIN(TestFeedFouls)

@@ -49,6 +49,7 @@ std::vector<CommandRow> commandRows() {
         {"score unchanged", "", cmd::Score{TeamSide::Visitor, typed(EntryOp::Minus, "1")}, none, 0},
         {"period", "", cmd::Period{typed(EntryOp::Equals, "2")}, Game::Period, 1},
         {"period as it is", "", cmd::Period{typed(EntryOp::Equals, "0")}, none, 0},
+        {"next period: nothing without a rule set", "", cmd::NextPeriod{}, none, 0},
         {"bonus", "", cmd::Bonus{IndicatorSides::Both}, Game::Bonus, 1},
         {"bonus as it is", "", cmd::Bonus{IndicatorSides::None}, none, 0},
         {"possession", "", cmd::Possession{IndicatorSides::Visitor}, Game::Possession, 1},

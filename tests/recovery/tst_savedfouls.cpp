@@ -94,3 +94,76 @@ TEST(SavedFouls, withTheShotClockToo) {
     cut.replace("shotdark 0\n", "");
     EXPECT_FALSE(recovery::parse(signedFile(cut)).saved);
 }
+
+namespace {
+
+// A game under a rule set: the sheet of every period's counts and the double bonus.
+SavedGame ruled() {
+    board::TeamFouls fouls{10, 3, 5, 4};
+    fouls.PeriodFouls.Home = {0, 7, 10};
+    fouls.PeriodFouls.Visitor = {0, 2, 3};
+    fouls.LateFouls.Visitor[2] = 1;
+    fouls.PeriodTimeouts.Home = {0, 2, 1, 0, 0, 0, 0, 0, 0, 1};
+    fouls.PeriodTimeouts.Visitor[1] = -1;
+    fouls.LateTimeouts.Home[9] = 1;
+    SavedGame s = withFouls(fouls);
+    s.game.DoubleBonus = board::IndicatorSides::Visitor;
+    return s;
+}
+
+// The file of that game, its lines changed by hand (each change in turn) and signed again.
+QByteArray ruledEdited(const QByteArray& from, const QByteArray& to, const QByteArray& thenFrom = {},
+                       const QByteArray& thenTo = {}) {
+    const QByteArray text = recovery::serialise(ruled());
+    QByteArray body = text.left(text.lastIndexOf("check "));
+    body.replace(from, to);
+    if (!thenFrom.isEmpty()) body.replace(thenFrom, thenTo);
+    return signedFile(body);
+}
+
+} // namespace
+
+TEST(SavedFouls, aRuleSetsSheetAndDoubleBonusAreKeptAndReadBack) {
+    const SavedGame s = ruled();
+    const QByteArray text = recovery::serialise(s);
+    EXPECT_TRUE(text.contains("\ntimeouts 5 4\nperiodfouls 0 7 10 0 0 0 0 0 0 0 0 2 3 0 0 0 0 0 0 0\n"
+                              "latefouls 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0\n"
+                              "periodtimeouts 0 2 1 0 0 0 0 0 0 1 0 -1 0 0 0 0 0 0 0 0\n"
+                              "latetimeouts 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n"
+                              "double visitor\ncheck "))
+        << text.toStdString();
+    const auto parsed = recovery::parse(text);
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+}
+
+TEST(SavedFouls, aGameWithoutARuleSetIsKeptAsBefore) {
+    const QByteArray text = recovery::serialise(withFouls({5, 12, 2, -1}));
+    EXPECT_FALSE(text.contains("periodfouls"));
+    EXPECT_FALSE(text.contains("double"));
+}
+
+TEST(SavedFouls, aDoubleBonusWithoutFoulsIsKept) {
+    SavedGame s;
+    s.game.DoubleBonus = board::IndicatorSides::Both;
+    const auto parsed = recovery::parse(recovery::serialise(s));
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+}
+
+TEST(SavedFouls, aSheetOutOfRangeOrHalfThereIsNoGame) {
+    const std::pair<const char*, QByteArray> bad[] = {
+        {"a period's fouls over 99", ruledEdited("periodfouls 0 7 10", "periodfouls 0 7 100")},
+        {"negative fouls in a period", ruledEdited("periodfouls 0 7", "periodfouls -1 7")},
+        {"nineteen periods", ruledEdited("periodfouls 0 7 10 0", "periodfouls 7 10 0")},
+        {"a word", ruledEdited("latefouls 0", "latefouls none")},
+        {"the late fouls left out", ruledEdited("latefouls 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0\n", "")},
+        {"the last line left out", ruledEdited("latetimeouts 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n", "")},
+        {"a double bonus of none", ruledEdited("double visitor", "double none")},
+        {"a double bonus of another word", ruledEdited("double visitor", "double twice")},
+        {"the double bonus before the sheet",
+         ruledEdited("\ndouble visitor", "", "\nperiodfouls", "\ndouble visitor\nperiodfouls")},
+    };
+    for (const auto& [name, text] : bad)
+        EXPECT_FALSE(recovery::parse(text).saved) << name;
+}

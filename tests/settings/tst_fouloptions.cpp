@@ -14,11 +14,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
+#include "settings/RuleValuesForm.h"
 
 using settings::frmChooseKey;
 using settings::frmOptions;
@@ -40,6 +44,9 @@ private slots:
     void keysInUseRule();
     void keyCaptureRefusesEveryBindingInUse_data();
     void keyCaptureRefusesEveryBindingInUse();
+    void ruleSetChoiceFillsTheValuesEditableOnlyForCustom_data();
+    void ruleSetChoiceFillsTheValuesEditableOnlyForCustom();
+    void customValuesEditedAndSavedWithOk();
 
 private:
     frmOptions& open();
@@ -217,6 +224,75 @@ void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
     // Every key but the last is refused; the last is taken.
     QCOMPARE(refusals, QString(keys.size() - 1, u'R') + u'C');
     QCOMPARE(options.findChild<QLabel*>(label)->text(), keys.right(1));
+}
+
+namespace {
+
+// Opens the rule values dialog with the tab's button: the dialog once it shows.
+void openRuleValues(settings::FoulsTab& tab, QDialog*& dialog) {
+    tab.cmdRuleValues->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = tab.findChild<QDialog*>(QStringLiteral("dlgRuleValues"))) && dialog->isVisible(), 20000);
+}
+
+} // namespace
+
+void TestFoulOptions::ruleSetChoiceFillsTheValuesEditableOnlyForCustom_data() {
+    QTest::addColumn<int>("ruleSet");
+    for (const board::RuleSetRow& row : board::RuleSetTable())
+        QTest::newRow(row.title) << int(row.id);
+}
+
+void TestFoulOptions::ruleSetChoiceFillsTheValuesEditableOnlyForCustom() {
+    QFETCH(int, ruleSet);
+    const auto id = board::RuleSetId(ruleSet);
+    m_shared.BoardSettings.Fouls.FoulsOn = true;
+    frmOptions& options = open();
+    settings::FoulsTab& tab = *options.tabFouls;
+    QCOMPARE(tab.cboRuleSet->currentText(), QStringLiteral("No rule set"));
+    QVERIFY(tab.spnFoulLimit->isEnabled());
+    QVERIFY(!tab.cmdRuleValues->isEnabled());
+
+    tab.cboRuleSet->setCurrentIndex(tab.cboRuleSet->findData(ruleSet));
+    QVERIFY(!tab.spnFoulLimit->isEnabled());
+    QVERIFY(!tab.cboTimeoutScope->isEnabled());
+    QCOMPARE(options.pendingFouls().RuleSet, id);
+    QVERIFY(options.pendingFouls().rules());
+
+    QDialog* dialog = nullptr;
+    openRuleValues(tab, dialog);
+    if (QTest::currentTestFailed()) return;
+    auto* form = dialog->findChild<settings::RuleValuesForm*>();
+    QVERIFY(form);
+    QVERIFY(form->values() == (id == board::RuleSetId::Custom ? m_shared.BoardSettings.Fouls.Custom
+                                                              : board::RuleSetRowOf(id)->values));
+    for (QWidget* editor : form->editors())
+        QCOMPARE(editor->isEnabled(), id == board::RuleSetId::Custom);
+    dialog->reject();
+}
+
+void TestFoulOptions::customValuesEditedAndSavedWithOk() {
+    m_shared.BoardSettings.Fouls.FoulsOn = true;
+    frmOptions& options = open();
+    settings::FoulsTab& tab = *options.tabFouls;
+    tab.cboRuleSet->setCurrentIndex(tab.cboRuleSet->findData(int(board::RuleSetId::Custom)));
+    QDialog* dialog = nullptr;
+    openRuleValues(tab, dialog);
+    if (QTest::currentTestFailed()) return;
+    auto* form = dialog->findChild<settings::RuleValuesForm*>();
+    auto* periods = qobject_cast<QSpinBox*>(form->editors().first());
+    QVERIFY(periods);
+    periods->setValue(2);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(options.pendingFouls().Custom.Periods, qint16(2));
+
+    options.cmdOk->click();
+    QCOMPARE(m_shared.BoardSettings.Fouls.RuleSet, board::RuleSetId::Custom);
+    QCOMPARE(m_shared.BoardSettings.Fouls.Custom.Periods, qint16(2));
+    settings::BoardSettingsRecord loaded;
+    settings::LoadSettings(loaded);
+    QCOMPARE(loaded.Fouls.RuleSet, board::RuleSetId::Custom);
+    QCOMPARE(loaded.Fouls.Custom.Periods, qint16(2));
 }
 
 QTEST_MAIN(TestFoulOptions)

@@ -86,6 +86,10 @@ private slots:
     void defaultsOnAStoreWithoutTheSectionWriteNone();
     void savedSectionIsLoadedBackAndLeavesTheOthers();
     void switchedOffIsWrittenOnceTheSectionExists();
+    void eachUnusableValueIsNamedOnceForItsRecord();
+    void ruleSetIsSavedAndLoadedBack();
+    void ruleSetSetsTheShotClock_data();
+    void ruleSetSetsTheShotClock();
 
 private:
     ScratchStore store;
@@ -155,6 +159,28 @@ void TestFoulSettings::storedValues_data() {
     row("key above 255", "TimeoutKey=256\n", R{}, {"TimeoutKey"});
     row("switch of another word", "FoulsOn=yes please\n", R{}, {"FoulsOn"});
     row("unknown reset rule", "FoulReset=quarter\n", R{}, {"FoulReset"});
+    row("a rule set", "RuleSet=nba\n", with([](R& r) { r.RuleSet = board::RuleSetId::Nba; }));
+    row("a rule set as a hand writes it", "RuleSet= NCAAW \n",
+        with([](R& r) { r.RuleSet = board::RuleSetId::NcaaWomen; }));
+    row("an unknown rule set", "RuleSet=euroleague\n", R{}, {"RuleSet"});
+    row("custom values",
+        "RuleSet=custom\nCustomPeriods=2\nCustomFoulLimit=7\nCustomDoubleBonusLimit=10\n"
+        "CustomOvertimeFouls=new\nCustomBonusEnd=fouling\nCustomTimeoutsCarry=1\nNextPeriodKey=78\n",
+        with([](R& r) {
+            r.RuleSet = board::RuleSetId::Custom;
+            r.Custom.Periods = 2;
+            r.Custom.FoulLimit = 7;
+            r.Custom.DoubleBonusLimit = 10;
+            r.Custom.Overtime = board::OvertimeFouls::NewCount;
+            r.Custom.Bonus = board::BonusEnd::Fouling;
+            r.Custom.TimeoutsCarry = true;
+            r.NextPeriodKey = 78;
+        }));
+    row("custom periods zero", "CustomPeriods=0\n", R{}, {"CustomPeriods"});
+    row("custom period longer than the clock shows", "CustomPeriodLength=6000\n", R{},
+        {"CustomPeriodLength"});
+    row("custom overtime of another word", "CustomOvertimeFouls=sometimes\n", R{}, {"CustomOvertimeFouls"});
+    row("next period key above 255", "NextPeriodKey=300\n", R{}, {"NextPeriodKey"});
     row("nonsense beside good values", "FoulsOn=1\nFoulLimit=-1\nTimeouts=2\n", with([](R& r) {
             r.FoulsOn = true;
             r.Timeouts = 2;
@@ -211,6 +237,70 @@ void TestFoulSettings::switchedOffIsWrittenOnceTheSectionExists() {
     settings::BoardSettingsRecord loaded;
     settings::LoadSettings(loaded);
     QCOMPARE(loaded, record);
+}
+
+// Every unusable value named, each once for a record however often it loads, and one spoilt since
+// named in its turn; a fresh record names them all again.
+void TestFoulSettings::eachUnusableValueIsNamedOnceForItsRecord() {
+    store.writeBytes("[FoulSettings]\nFoulLimit=-3\nRuleSet=euroleague\nCustomPeriods=0\n");
+    settings::BoardSettingsRecord record;
+    const QByteArray first = stderrOf([&] {
+        settings::LoadSettings(record);
+        settings::LoadSettings(record);
+    });
+    QCOMPARE(first.count('\n'), 1);
+    for (const char* name : {"FoulLimit", "RuleSet", "CustomPeriods"})
+        QVERIFY2(first.count(QByteArray("FoulSettings/") + name + ' ') == 1, first.constData());
+
+    store.writeBytes("[FoulSettings]\nFoulLimit=-3\nTimeouts=lots\n");
+    const QByteArray second = stderrOf([&] { settings::LoadSettings(record); });
+    QCOMPARE(second.count('\n'), 1);
+    QVERIFY2(second.contains("FoulSettings/Timeouts "), second.constData());
+    QVERIFY2(!second.contains("FoulLimit"), second.constData());
+
+    settings::BoardSettingsRecord fresh;
+    const QByteArray third = stderrOf([&] { settings::LoadSettings(fresh); });
+    QVERIFY2(third.contains("FoulLimit") && third.contains("Timeouts"), third.constData());
+}
+
+void TestFoulSettings::ruleSetIsSavedAndLoadedBack() {
+    settings::BoardSettingsRecord saved = settings::defaultSettings();
+    saved.Fouls = distinct();
+    saved.Fouls.RuleSet = board::RuleSetId::Custom;
+    saved.Fouls.Custom.FoulLimit = 4;
+    saved.Fouls.Custom.LateWindow = 90;
+    saved.Fouls.NextPeriodKey = 'N';
+    settings::ApplyRuleSet(saved);
+    settings::SaveSettings(saved);
+
+    const QMap<QString, QString> values = store.valuesOnDisk();
+    QCOMPARE(values.value("FoulSettings/RuleSet"), QStringLiteral("custom"));
+    QCOMPARE(values.value("FoulSettings/CustomFoulLimit"), QStringLiteral("4"));
+    QCOMPARE(values.value("FoulSettings/NextPeriodKey"), QStringLiteral("78"));
+    settings::BoardSettingsRecord loaded;
+    settings::LoadSettings(loaded);
+    QCOMPARE(loaded, saved);
+}
+
+void TestFoulSettings::ruleSetSetsTheShotClock_data() {
+    QTest::addColumn<QByteArray>("ruleSet");
+    QTest::addColumn<int>("full");
+    QTest::addColumn<int>("short_");
+    QTest::newRow("FIBA 24 and 14") << QByteArray("fiba") << 24 << 14;
+    QTest::newRow("NFHS 35 without a short reset") << QByteArray("nfhs") << 35 << 35;
+    QTest::newRow("NCAA men 30 and 20") << QByteArray("ncaam") << 30 << 20;
+    QTest::newRow("no rule set: the shot clock's own") << QByteArray() << 26 << 12;
+}
+
+void TestFoulSettings::ruleSetSetsTheShotClock() {
+    QFETCH(QByteArray, ruleSet);
+    QByteArray file = "[ShotClockSettings]\nFullPeriod=26\nShortPeriod=12\n[FoulSettings]\nFoulsOn=1\n";
+    if (!ruleSet.isEmpty()) file += "RuleSet=" + ruleSet + '\n';
+    store.writeBytes(file);
+    settings::BoardSettingsRecord loaded;
+    settings::LoadSettings(loaded);
+    QTEST(int(loaded.ShotClock.FullPeriod), "full");
+    QTEST(int(loaded.ShotClock.ShortPeriod), "short_");
 }
 
 QTEST_GUILESS_MAIN(TestFoulSettings)

@@ -34,6 +34,7 @@ class TestFoulInstructions : public QObject {
 private slots:
     void linesPerFeature_data();
     void linesPerFeature();
+    void ruleSetNamesItselfAndTheNextPeriodKey();
 };
 
 void TestFoulInstructions::linesPerFeature_data() {
@@ -65,6 +66,23 @@ void TestFoulInstructions::linesPerFeature() {
 
     QCOMPARE(text, withLines(lines));
     QVERIFY(!text.endsWith(u'\n'));
+}
+
+// Under a rule set its name and the next period's key come first; the fouls' line leaves the limit
+// to the rules.
+void TestFoulInstructions::ruleSetNamesItselfAndTheNextPeriodKey() {
+    settings::BoardSettingsRecord s = settings::defaultSettings();
+    s.Fouls.FoulsOn = true;
+    s.Fouls.FoulKey = 'F';
+    s.Fouls.RuleSet = board::RuleSetId::NcaaWomen;
+    s.Fouls.NextPeriodKey = 'N';
+    const QString foulLine = FoulLine.arg(QStringLiteral("F")).arg(5).arg(QStringLiteral("period"));
+    const QString lines =
+        QStringLiteral("  - Rules: NCAA women. To go on to the next period with the clock set to its length, "
+                       "press ' N '.\r\n") +
+        foulLine.left(foulLine.indexOf(QStringLiteral(" At "))) + QStringLiteral("\r\n");
+
+    QCOMPARE(start::InstructionsBox(s), withLines(lines));
 }
 
 QTEST_GUILESS_MAIN(TestFoulInstructions)
