@@ -23,11 +23,14 @@
 #
 #   bench/clock_cpu.sh --beside-empty [PROGRAM] [SECONDS] [ROUNDS]
 #
-# instead runs three processes side by side on one X server, each window 640 x 480, and measures
-# them over the same spans (ROUNDS, default 3): the program with its game kept in the state file,
-# the program without a kept game (no usable data folder), both with the clock started at 10:00,
-# and an empty Qt window with a 40 ms timer (bench_empty_window, built beside the program by the
-# "benchmarks" target); then the first against the last.
+# instead runs three processes side by side on one X server and measures them over the same spans
+# (ROUNDS, default 3): the program with its game kept in the state file, the program without a kept
+# game (no usable data folder), both with the clock started at 10:00, and an empty Qt window with a
+# 40 ms timer (bench_empty_window, built beside the program by the "benchmarks" target). Each window
+# is 640 x 480, in a row without overlapping, so that none repaints for another. Each round starts
+# the three afresh in another order (the first of one round is the last of the next), since the
+# process started first or last may pay more of the X server's work; each round's ratios to the
+# empty window are printed, then their medians.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/lib.sh
@@ -177,37 +180,66 @@ run_row() { # label width height keys...
 
 # The program with and without its kept game and the empty window, side by side on one X server.
 beside_empty() {
-  local empty kept bare board round
+  local empty round i kind board pid
   empty=$(dirname "$program")/bench_empty_window
   [ -x "$empty" ] || { echo "clock_cpu.sh: no $empty (build the target bench_empty_window)" >&2; exit 1; }
   start_xvfb
-  mkdir -p "$work/config.kept" "$work/config.bare"
-  XDG_CONFIG_HOME="$work/config.kept" XDG_DATA_HOME="$work/data.kept" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  kept=$app_pid
-  board=$(sized_board "$kept" 640 480)
-  xdotool windowfocus --sync "$board" key s
-  # A relative HOME and no XDG_DATA_HOME: no folder for a kept game.
-  XDG_CONFIG_HOME="$work/config.bare" XDG_DATA_HOME= HOME=nowhere QT_QPA_PLATFORM=xcb "$program" >"$work/bare.log" 2>&1 &
-  bare=$!
-  others+=("$bare")
-  board=$(sized_board "$bare" 640 480)
-  xdotool windowfocus --sync "$board" key s
-  QT_QPA_PLATFORM=xcb "$empty" >"$work/empty.log" 2>&1 &
-  others+=("$!")
-  shown() { xdotool search --all --onlyvisible --pid "$1" --name '^Empty window$' >/dev/null 2>&1; }
-  wait_for 20 shown "${others[1]}" || { echo "clock_cpu.sh: no empty window" >&2; exit 1; }
-  sleep "$settle"
+  local kinds=(kept bare empty) order ratios_kept=() ratios_bare=()
+  local -A x=([kept]=0 [bare]=684 [empty]=1368) pids=()
+  shown() { xdotool search --all --onlyvisible --pid "$1" --name '^Empty window$' 2>/dev/null | head -n 1; }
+  is_shown() { [ -n "$(shown "$1")" ]; }
   echo "CPU seconds per ${span} s, side by side on one X server ($([ "$use_perf" = 1 ] && echo "perf stat task-clock" || echo "/proc/PID/stat"))"
-  echo "| round | kept game | no kept game | empty window | kept / empty |"
-  echo "|---|---|---|---|---|"
-  local cpu
+  echo "| round | started in order | kept game | no kept game | empty window | kept / empty | no kept / empty |"
+  echo "|---|---|---|---|---|---|---|"
   for ((round = 1; round <= rounds; round++)); do
-    mapfile -t cpu < <(measure "$kept" "$bare" "${others[1]}")
-    printf '| %d | %s s | %s s | %s s | %s |\n' "$round" "${cpu[0]}" "${cpu[1]}" "${cpu[2]}" \
-      "$(awk -v a="${cpu[0]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')"
+    # Rotated by one each round: each of the three is started first, second and last in turn.
+    order=()
+    for ((i = 0; i < 3; i++)); do order+=("${kinds[$(((i + round - 1) % 3))]}"); done
+    for kind in "${order[@]}"; do
+      case $kind in
+      kept)
+        mkdir -p "$work/config.kept.$round"
+        XDG_CONFIG_HOME="$work/config.kept.$round" XDG_DATA_HOME="$work/data.kept.$round" QT_QPA_PLATFORM=xcb \
+          "$program" >"$work/kept.$round.log" 2>&1 &
+        ;;
+      bare)
+        # A relative HOME and no XDG_DATA_HOME: no folder for a kept game.
+        mkdir -p "$work/config.bare.$round"
+        XDG_CONFIG_HOME="$work/config.bare.$round" XDG_DATA_HOME= HOME=nowhere QT_QPA_PLATFORM=xcb \
+          "$program" >"$work/bare.$round.log" 2>&1 &
+        ;;
+      empty) QT_QPA_PLATFORM=xcb "$empty" >"$work/empty.$round.log" 2>&1 & ;;
+      esac
+      pid=$!
+      pids[$kind]=$pid
+      others+=("$pid")
+      if [ "$kind" = empty ]; then
+        wait_for 20 is_shown "$pid" || { echo "clock_cpu.sh: no empty window" >&2; exit 1; }
+        xdotool windowmove --sync "$(shown "$pid")" "${x[$kind]}" 0
+      else
+        app_pid=$pid
+        board=$(sized_board "$pid" 640 480)
+        app_pid=""
+        xdotool windowmove --sync "$board" "${x[$kind]}" 0 windowfocus --sync "$board" key s
+      fi
+    done
+    sleep "$settle"
+    local cpu
+    mapfile -t cpu < <(measure "${pids[kept]}" "${pids[bare]}" "${pids[empty]}")
+    ratios_kept+=("$(awk -v a="${cpu[0]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')")
+    ratios_bare+=("$(awk -v a="${cpu[1]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')")
+    printf '| %d | %s | %s s | %s s | %s s | %s | %s |\n' "$round" "${order[*]}" "${cpu[0]}" "${cpu[1]}" "${cpu[2]}" \
+      "${ratios_kept[-1]}" "${ratios_bare[-1]}"
+    for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+    others=()
   done
+  printf '| median | | | | | %s | %s |\n' "$(median "${ratios_kept[@]}")" "$(median "${ratios_bare[@]}")"
   stop_all
+}
+# The median of the numbers given (the mean of the middle two of an even count).
+median() {
+  printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 if [ "$beside_empty" = 1 ]; then
   beside_empty

@@ -87,7 +87,18 @@ void frmSplash::Form_Load() {
 }
 
 void frmSplash::InstructionsBox() {
-    txtInstr->setText(start::InstructionsBox(m_shared.BoardSettings));
+    m_instructions = start::InstructionsBox(m_shared.BoardSettings);
+    if (txtInstr) txtInstr->setText(m_instructions);
+}
+
+InstructionsText* frmSplash::instructions() {
+    if (!txtInstr) {
+        createInstructions();
+        txtInstr->setText(m_instructions);
+        // A child made after its window was shown stays hidden until told.
+        if (isVisible()) txtInstr->show();
+    }
+    return txtInstr;
 }
 
 void frmSplash::showEvent(QShowEvent* event) {
@@ -117,6 +128,7 @@ void frmSplash::setWindowHeight(double twips) {
 }
 
 void frmSplash::cmdInstr_Click() {
+    instructions();
     m_targetHeight = FullHeight;
     tmrResize->start();
 }

@@ -38,8 +38,11 @@ private:
 /// to show the instructions for the current key bindings, and a button for the options.
 ///
 /// Each instance is one load of the window: the constructor sizes and centres it, shows the version,
-/// loads the settings into the shared state and builds the instructions. A click on the window, its
-/// frame, a label or the logo continues (GoScore): the window closes and asks for the board
+/// loads the settings into the shared state and builds the instructions' text. The box that shows
+/// them is made when first wanted (the Instructions button, or instructions()): until then it would
+/// lie below the window's bottom edge anyway, and any scroll area, such as the box, makes Qt run every
+/// event of the program through its gesture recognisers for as long as the program runs. A click on the
+/// window, its frame, a label or the logo continues (GoScore): the window closes and asks for the board
 /// (boardWanted). The Options button asks for the options dialog (optionsWanted) and shows the
 /// bindings as the dialog left them. The window has no command that ends the program; closing it
 /// through the window system closes it like GoScore, without asking for the board.
@@ -63,8 +66,10 @@ public:
 
     /// Closes the start screen and asks for the board.
     void GoScore();
-    /// Rebuilds the text of txtInstr from the current key bindings.
+    /// Rebuilds the instructions' text from the current key bindings (shown by txtInstr once made).
     void InstructionsBox();
+    /// The instructions box, txtInstr, made at the first call and holding the current text.
+    InstructionsText* instructions();
 
     /// The window's height in twips as last set. The window takes it in whole pixels, and a window
     /// system may apply it a little later (X does).
@@ -79,7 +84,7 @@ public:
     platform::PictureBox* picLogo = nullptr;
     QPushButton* cmdInstr = nullptr;
     QPushButton* cmdOptions = nullptr;
-    InstructionsText* txtInstr = nullptr;
+    InstructionsText* txtInstr = nullptr; ///< null until instructions() has made it
     QTimer* tmrResize = nullptr;
 
 signals:
@@ -98,6 +103,7 @@ protected:
 
 private:
     void createDesign();
+    void createInstructions();
     void Form_Load();
     void cmdInstr_Click();
     void cmdOptions_Click();
@@ -106,6 +112,7 @@ private:
     void showLogo();
 
     settings::modGrabKeys& m_shared;
+    QString m_instructions; ///< the text txtInstr shows
     qint16 m_targetHeight = 0;
     // The height last set, kept in twips: read back from whole pixels it would lose the small last
     // steps of the growth to rounding and never reach the full height; read back from a window

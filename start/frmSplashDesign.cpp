@@ -69,6 +69,14 @@ void frmSplash::createDesign() {
     cmdInstr = makeButton(this, {}, QStringLiteral("&Instructions"), {3120, 2160, 1215, 375});
     cmdOptions = makeButton(this, {}, QStringLiteral("&Options"), {4680, 2160, 1215, 375});
 
+    setTabOrder(cmdInstr, cmdOptions);
+
+    tmrResize = new QTimer(this);
+    tmrResize->setInterval(10);
+    tmrResize->setTimerType(Qt::PreciseTimer);
+}
+
+void frmSplash::createInstructions() {
     txtInstr = new InstructionsText(this);
     platform::place(*txtInstr, {240, 3240, 5775, 2295});
     QFont font(QStringLiteral("Arial"));
@@ -81,13 +89,7 @@ void frmSplash::createDesign() {
     txtInstr->setReadOnly(true);
     txtInstr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtInstr->setAccessibleName(QStringLiteral("Instructions"));
-
-    setTabOrder(cmdInstr, cmdOptions);
     setTabOrder(cmdOptions, txtInstr);
-
-    tmrResize = new QTimer(this);
-    tmrResize->setInterval(10);
-    tmrResize->setTimerType(Qt::PreciseTimer);
 }
 
 } // namespace start

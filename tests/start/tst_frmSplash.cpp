@@ -13,6 +13,7 @@
 #include "support/ScratchStore.h"
 #include "support/WhenModal.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
@@ -86,6 +87,7 @@ private slots:
     void design();
     void texts();
     void instructionsShown();
+    void instructionsBoxMadeWhenWanted();
     void storedBindings_data();
     void storedBindings();
     void loadCutsAndCentres();
@@ -138,7 +140,7 @@ void tst_frmSplash::design_data() {
                               << QRectF(3120, 2160, 1215, 375) << QString() << 0.0 << 0;
     QTest::newRow("cmdOptions") << Pick([](frmSplash& s) { return s.cmdOptions; })
                                 << QRectF(4680, 2160, 1215, 375) << QString() << 0.0 << 0;
-    QTest::newRow("txtInstr") << Pick([](frmSplash& s) { return s.txtInstr; })
+    QTest::newRow("txtInstr") << Pick([](frmSplash& s) { return s.instructions(); })
                               << QRectF(240, 3240, 5775, 2295) << QStringLiteral("Liberation Sans") << 9.75
                               << 0;
 }
@@ -184,18 +186,18 @@ void tst_frmSplash::instructionsShown() {
     frmSplash splash(shared);
     const QString expected = start::InstructionsBox(settings::defaultSettings());
     QCOMPARE(shared.BoardSettings, settings::defaultSettings());
-    QCOMPARE(splash.txtInstr->Text(), expected);
+    QCOMPARE(splash.instructions()->Text(), expected);
     splash.InstructionsBox();
     splash.InstructionsBox();
-    QCOMPARE(splash.txtInstr->Text(), expected);
+    QCOMPARE(splash.instructions()->Text(), expected);
 
     QString lines = expected;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(splash.txtInstr->document()->blockCount(), 11);
-    QCOMPARE(splash.txtInstr->toPlainText(), lines);
-    QVERIFY(!splash.txtInstr->toPlainText().contains(u'\r'));
+    QCOMPARE(splash.instructions()->document()->blockCount(), 11);
+    QCOMPARE(splash.instructions()->toPlainText(), lines);
+    QVERIFY(!splash.instructions()->toPlainText().contains(u'\r'));
 
-    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(splash.txtInstr);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(splash.instructions());
     QVERIFY(access && access->textInterface());
     QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Instructions"));
     QAccessibleTextInterface* text = access->textInterface();
@@ -204,11 +206,40 @@ void tst_frmSplash::instructionsShown() {
     splash.show();
     splash.cmdInstr->click();
     QVERIFY(waitUntilGrown(splash));
-    QVERIFY(splash.txtInstr->verticalScrollBar()->isVisible());
+    QVERIFY(splash.instructions()->verticalScrollBar()->isVisible());
     int shownLines = 0;
-    for (QTextBlock b = splash.txtInstr->document()->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = splash.instructions()->document()->begin(); b.isValid(); b = b.next())
         shownLines += b.layout()->lineCount();
     QVERIFY2(shownLines > 11, qPrintable(QString::number(shownLines)));
+}
+
+// The box is made by the Instructions button, shown and holding the current text: until then the
+// window has no scroll area, since Qt passes every event of the program through its gesture
+// recognisers from the moment any scroll area is made, and the box would lie below the window's
+// bottom edge anyway. Tab then moves between the two buttons.
+void tst_frmSplash::instructionsBoxMadeWhenWanted() {
+    settings::modGrabKeys shared;
+    frmSplash splash(shared);
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    QVERIFY(splash.findChildren<QAbstractScrollArea*>().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), splash.cmdInstr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), splash.cmdOptions);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), splash.cmdInstr);
+    QVERIFY(splash.findChildren<QAbstractScrollArea*>().isEmpty());
+
+    splash.cmdInstr->click();
+    QVERIFY(splash.txtInstr);
+    QCOMPARE(splash.instructions(), splash.txtInstr);
+    QCOMPARE(splash.txtInstr->Text(), start::InstructionsBox(settings::defaultSettings()));
+    QVERIFY(waitUntilGrown(splash));
+    QVERIFY(splash.txtInstr->isVisible());
+    QCOMPARE(splash.findChildren<QAbstractScrollArea*>().size(), 1);
+    splash.cmdOptions->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), splash.txtInstr);
 }
 
 // What the store holds, however it was edited, comes out as a binding with a character.
@@ -228,7 +259,7 @@ void tst_frmSplash::storedBindings() {
     m_store.writeBytes("[KeySettings]\nHomeKey=" + homeKey + "\n");
     settings::modGrabKeys shared;
     frmSplash splash(shared);
-    QVERIFY2(splash.txtInstr->Text().contains(shown), qPrintable(splash.txtInstr->Text()));
+    QVERIFY2(splash.instructions()->Text().contains(shown), qPrintable(splash.instructions()->Text()));
 }
 
 void tst_frmSplash::loadCutsAndCentres() {
@@ -338,10 +369,11 @@ void tst_frmSplash::clicks_data() {
     QTest::newRow("cmdInstr") << Pick([](frmSplash& s) { return s.cmdInstr; }) << centre << false << false;
     QTest::newRow("cmdOptions") << Pick([](frmSplash& s) { return s.cmdOptions; }) << centre << false
                                 << false;
-    QTest::newRow("txtInstr text") << Pick([](frmSplash& s) { return s.txtInstr->viewport(); }) << centre
-                                   << true << false;
+    QTest::newRow("txtInstr text") << Pick([](frmSplash& s) { return s.instructions()->viewport(); })
+                                   << centre << true << false;
     QTest::newRow("txtInstr scroll bar")
-        << Pick([](frmSplash& s) { return s.txtInstr->verticalScrollBar(); }) << centre << true << false;
+        << Pick([](frmSplash& s) { return s.instructions()->verticalScrollBar(); }) << centre << true
+        << false;
 }
 
 void tst_frmSplash::clicks() {
@@ -379,13 +411,13 @@ void tst_frmSplash::focusAndAccessKeys() {
     splash.show();
     QVERIFY(QTest::qWaitForWindowActive(&splash));
     QCOMPARE(QApplication::focusWidget(), splash.cmdInstr);
-    QVERIFY(splash.txtInstr->Text().contains(QStringLiteral("home = ' h '")));
+    QVERIFY(splash.instructions()->Text().contains(QStringLiteral("home = ' h '")));
 
     // An access key presses its button briefly, as a click would.
     QTest::keyClick(splash.windowHandle(), Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(options, 1);
     // The instructions follow the bindings as the dialog left them.
-    QVERIFY(splash.txtInstr->Text().contains(QStringLiteral("home = ' H '")));
+    QVERIFY(splash.instructions()->Text().contains(QStringLiteral("home = ' H '")));
 
     QTest::keyClick(splash.windowHandle(), Qt::Key_I, Qt::AltModifier);
     QTRY_COMPARE(splash.TargetHeight(), qint16(5880));
@@ -399,11 +431,11 @@ void tst_frmSplash::optionsButtonWithoutDialog() {
     frmSplash splash(shared);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
-    const QString text = splash.txtInstr->Text();
+    const QString text = splash.instructions()->Text();
     splash.cmdOptions->click();
     QVERIFY(splash.isVisible());
     QCOMPARE(splash.height(), 216);
-    QCOMPARE(splash.txtInstr->Text(), text);
+    QCOMPARE(splash.instructions()->Text(), text);
     QCOMPARE(QApplication::topLevelWidgets().count(&splash), 1);
 }
 
@@ -449,7 +481,7 @@ void tst_frmSplash::escFromBoardAndBack() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         centred = splash.pos().x() == screen.x() + platform::pixels((screen.width() * 15.0 - 6240) / 2);
         fresh = splash.height() == 216 && splash.TargetHeight() == 0 &&
-                splash.txtInstr->Text().contains(QStringLiteral("home = ' H '"));
+                splash.instructions()->Text().contains(QStringLiteral("home = ' H '"));
         // Keys to whichever window has the focus, and straight to the board's window.
         const QString keys = QStringLiteral("H=7v=3p2");
         for (const QChar c : keys) {
