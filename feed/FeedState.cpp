@@ -73,6 +73,9 @@ QString entryText(const board::KeyEntry& state) {
     case EntryMode::SetClock:
         parts << QStringLiteral("clock");
         break;
+    case EntryMode::ShotClock:
+        parts << QStringLiteral("shot clock");
+        break;
     case EntryMode::Foul:
         parts << QStringLiteral("fouls");
         break;

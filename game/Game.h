@@ -147,6 +147,9 @@ private:
     void on(const command::Redo& c);
     void on(const command::NewGame& c);
     void on(const command::WriteReport&) { emit reportRequested(); }
+    void on(const command::ShotClockStartStop& c);
+    void on(const command::ShotClockSet& c);
+    void on(const command::ShotClockHorn& c);
 
     void stopClock();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
