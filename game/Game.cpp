@@ -45,8 +45,12 @@ GameState Game::composed() const {
 }
 
 Game::Seen Game::seen() const {
-    return {composed(), clockRunning(), m_clock.face(), m_shotClock.shown(),
-            m_shotClock.longerThan(m_clock.left())};
+    return {composed(),
+            clockRunning(),
+            m_clock.face(),
+            m_shotClock.shown(),
+            m_shotClock.longerThan(m_clock.left()),
+            m_shotClock.counting()};
 }
 
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
@@ -65,7 +69,11 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     parts.setFlag(ClockRunning, before.running != after.running);
     // A running clock uses time at every tick; that is a change once the time shown changes.
     if (before.face != after.face) parts |= ClockTime;
-    if (before.shot != after.shot) parts |= ShotClockShown;
+    // Its own start or stop while the game clock runs changes whether it counts, not yet what it
+    // shows; with the game clock's start or stop that is told as the clock's running.
+    const bool countingOnItsOwn =
+        before.shotCounting != after.shotCounting && before.running == after.running;
+    if (before.shot != after.shot || countingOnItsOwn) parts |= ShotClockShown;
     if (m_applying)
         m_log.note(*m_applying, before.game, after.game, after.running, parts.toInt() != 0,
                    undo == Undo::Record && before.game != after.game);

@@ -118,6 +118,8 @@ private:
         ShotClockFace shot;
         /// Whether the shot clock is on and has more time left than the game clock.
         bool shotLonger = false;
+        /// Whether it counts (the feed tells so).
+        bool shotCounting = false;
     };
     enum class Undo { Record, Skip };
 

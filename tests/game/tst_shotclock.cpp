@@ -450,8 +450,8 @@ void TestShotClock::reportsEachChangeOnce_data() {
     QTest::newRow("a second more while running") << "s@50"
                                                  << "e" << 1 << 1 << "19"
                                                  << "20";
-    QTest::newRow("its own stop: no step") << "s@50"
-                                           << "k" << 0 << 0 << "-"
+    QTest::newRow("its own stop: told, no step") << "s@50"
+                                                 << "k" << 1 << 0 << "-"
                                            << "-";
     QTest::newRow("a new period") << "s@50s"
                                   << "p+1{ENTER}" << 1 << 1 << "19"
