@@ -115,12 +115,8 @@ void Game::on(const command::Period& c) {
         m_state.PeriodNumber = c.value.applied(m_state.PeriodNumber, 9);
         // In the same step, so that one undo brings back the period with its fouls.
         m_fouls.periodChanged(m_state, periodBefore);
-        // A new period starts the shot clock afresh, standing until it is started; a correction
-        // down leaves it as it is.
-        if (m_state.PeriodNumber > periodBefore) {
-            m_shotClock.newPeriod(m_clock.runElapsed());
-            m_shotClock.darkIfLonger(m_clock.left());
-        }
+        // A correction down leaves the shot clock as it is.
+        if (m_state.PeriodNumber > periodBefore) shotClockNewPeriod();
     });
 }
 
@@ -261,6 +257,11 @@ void Game::putGame(const GameState& game) {
 
 // ---------------------------------------------------------------------------------------------
 // The clock
+
+void Game::shotClockNewPeriod() {
+    m_shotClock.newPeriod(m_clock.runElapsed());
+    m_shotClock.darkIfLonger(m_clock.left());
+}
 
 void Game::stopClock() {
     m_clock.stop();

@@ -154,6 +154,9 @@ private:
     void on(const command::ShotClockHorn& c);
 
     void stopClock();
+    /// A new period starts the shot clock afresh: its full period, lit unless it is longer than the
+    /// game clock, standing until it is started on its own. Part of the change that raises the period.
+    void shotClockNewPeriod();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
     void setClock(qint16 setting);
     /// Puts a game in place; the clocks' time only while the clock stands.

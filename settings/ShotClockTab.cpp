@@ -43,7 +43,7 @@ ShotClockTab::ShotClockTab(ChooseKey chooseKey, ChooseFile chooseFile, QWidget* 
     spnShortPeriod = period(2, QStringLiteral("Short reset:"), "spnShortPeriod");
     // The short reset is never longer than the full period.
     connect(spnFullPeriod, &QSpinBox::valueChanged, spnShortPeriod, &QSpinBox::setMaximum);
-    chkTenths = named(new QCheckBox(QStringLiteral("Tenths below 5 seconds"), this), "chkTenths");
+    chkTenths = named(new QCheckBox(QStringLiteral("Tenths in the last 5 seconds"), this), "chkTenths");
     grid->addWidget(chkTenths, 3, 0, 1, 4);
 
     using TabKeyRow = KeyRow<ShotClockTab, ShotClockSettings>;
