@@ -409,7 +409,7 @@ def run_feature_checks(browser, address, feed):
 
 
 # Every control of a game, each a single tap: each team's points, foul, timeout, bonus and
-# possession; the shot clock's resets, the clock's start/stop, undo, redo and the keypad.
+# possession; the shot clock's own start/stop, resets and horn, the clock's start/stop, undo, redo and the keypad.
 def points(side, n):
     return f'[data-side="{side}"][data-points="{n}"]'
 
@@ -422,9 +422,10 @@ CLOCK = '[data-command="clock"]'
 SHOT_FULL = '[data-command="shotClockFull"]'
 SHOT_SHORT = '[data-command="shotClockShort"]'
 SHOT_RUN = '[data-command="shotClockRun"]'
+SHOT_HORN = '[data-command="shotClockHorn"]'
 GAME_CONTROLS = [points(side, n) for side in ("home", "visitor") for n in (1, 2, 3)] + [
     team(side, command) for side in ("home", "visitor") for command in ("foul", "timeout", "bonus", "possession")
-] + [SHOT_RUN, SHOT_FULL, SHOT_SHORT, CLOCK, '[data-command="undo"]', '[data-command="redo"]', "#keypad-button"]
+] + [SHOT_RUN, SHOT_FULL, SHOT_SHORT, SHOT_HORN, CLOCK, '[data-command="undo"]', '[data-command="redo"]', "#keypad-button"]
 
 # Where each control is, measured in the page: its box, and whether a finger at its centre lands on it.
 MEASURE = """((selectors) => selectors.map((selector) => {
