@@ -452,7 +452,7 @@ void TestShotClock::reportsEachChangeOnce_data() {
                                                  << "20";
     QTest::newRow("its own stop: told, no step") << "s@50"
                                                  << "k" << 1 << 0 << "-"
-                                           << "-";
+                                                 << "-";
     QTest::newRow("a new period") << "s@50s"
                                   << "p+1{ENTER}" << 1 << 1 << "19"
                                   << "24";
