@@ -20,7 +20,10 @@ FeedState feedStateOf(const board::Game& game, EntryInFeed entry) {
     s.running = game.clockRunning();
     s.game = game.snapshot();
     s.shotClockOn = game.shotClockOn();
-    if (s.shotClockOn) s.shotClockText = board::shotClockText(game.shownShotClock());
+    if (s.shotClockOn) {
+        s.shotClockText = board::shotClockText(game.shownShotClock());
+        s.shotClockCounting = game.shotClock().counting();
+    }
     s.title = settings.TitleText;
     s.homeName = settings.HomeText;
     s.visitorName = settings.VisitorText;
@@ -72,6 +75,9 @@ QString entryText(const board::KeyEntry& state) {
         break;
     case EntryMode::SetClock:
         parts << QStringLiteral("clock");
+        break;
+    case EntryMode::ShotClock:
+        parts << QStringLiteral("shot clock");
         break;
     case EntryMode::Foul:
         parts << QStringLiteral("fouls");
@@ -154,11 +160,11 @@ QByteArray stateJson(const FeedState& state, quint64 version) {
         const board::ShotClockSnapshot& shot = game.ShotClock;
         json.insert(
             QStringLiteral("shotClock"),
-            QJsonObject{
-                {QStringLiteral("text"), state.shotClockText},
-                {QStringLiteral("tenths"), shot.timeLeft().units() * 10 / platform::Decimal::Scale},
-                {QStringLiteral("dark"), shot.Dark},
-                {QStringLiteral("running"), state.running && shot.timeLeft() > platform::Decimal(0)}});
+            QJsonObject{{QStringLiteral("text"), state.shotClockText},
+                        {QStringLiteral("tenths"), shot.timeLeft().units() * 10 / platform::Decimal::Scale},
+                        {QStringLiteral("dark"), shot.Dark},
+                        {QStringLiteral("running"),
+                         state.shotClockCounting && shot.timeLeft() > platform::Decimal(0)}});
     }
     // The double bonus goes with the fouls, as on the board.
     if (state.fouls) json.insert(QStringLiteral("doubleBonus"), sideName(game.DoubleBonus));

@@ -27,6 +27,8 @@ struct FeedState {
     /// The shot clock as its window shows it ("24", "4.9"; empty when dark); only while it is on.
     bool shotClockOn = false;
     QString shotClockText;
+    /// Whether the shot clock counts: it and the game clock run.
+    bool shotClockCounting = false;
     QString title;
     QString homeName;
     QString visitorName;

@@ -10,6 +10,19 @@ namespace board {
 
 using platform::Decimal;
 
+namespace {
+
+// A typed number of seconds, cut to tenths; anything of more than two whole digits is more than
+// the shot clock can show, and reads as such.
+Decimal secondsFrom(const EntryNumber& number) {
+    if (number.whole.size() > 2) return Decimal(100);
+    const QString text = (number.whole.isEmpty() ? QStringLiteral("0") : number.whole) + u'.' +
+                         (number.fraction.isEmpty() ? QStringLiteral("0") : number.fraction.left(1));
+    return Decimal::parse(text).value_or(Decimal(0));
+}
+
+} // namespace
+
 Game::Game(const settings::BoardSettingsRecord& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_keys(settings), m_clockTimer(new QTimer(this)),
       m_shotClock(settings.ShotClock), m_fouls(settings.Fouls) {
@@ -33,17 +46,23 @@ GameState Game::composed() const {
 }
 
 Game::Seen Game::seen() const {
-    return {composed(), clockRunning(), m_clock.face(), m_shotClock.shown(),
-            m_shotClock.longerThan(m_clock.left())};
+    return {composed(),
+            clockRunning(),
+            m_clock.face(),
+            m_shotClock.shown(),
+            m_shotClock.longerThan(m_clock.left()),
+            m_shotClock.counting()};
 }
 
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     const Seen before = seen();
     edit();
+    m_shotClock.darkWhenLonger(before.shotLonger, m_clock.left());
+    // The shot clock counts exactly while it may, after whatever the change did to either clock.
+    m_shotClock.countWhile(m_clock.running(), m_clock.runElapsed());
     // The timer runs exactly while the clock does.
     if (m_clockTimer->isActive() != m_clock.running())
         m_clock.running() ? m_clockTimer->start() : m_clockTimer->stop();
-    m_shotClock.darkWhenLonger(before.shotLonger, m_clock.left());
     const Seen after = seen();
     m_state = after.game;
     if (undo == Undo::Record) m_history.record(before.game, after.game);
@@ -51,7 +70,11 @@ template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     parts.setFlag(ClockRunning, before.running != after.running);
     // A running clock uses time at every tick; that is a change once the time shown changes.
     if (before.face != after.face) parts |= ClockTime;
-    if (before.shot != after.shot) parts |= ShotClockShown;
+    // Its own start or stop while the game clock runs changes whether it counts, not yet what it
+    // shows; with the game clock's start or stop that is told as the clock's running.
+    const bool countingOnItsOwn =
+        before.shotCounting != after.shotCounting && before.running == after.running;
+    if (before.shot != after.shot || countingOnItsOwn) parts |= ShotClockShown;
     if (m_applying)
         m_log.note(*m_applying, before.game, after.game, after.running, parts.toInt() != 0,
                    undo == Undo::Record && before.game != after.game);
@@ -94,6 +117,8 @@ void Game::on(const command::Period& c) {
             m_state.PeriodNumber = c.value.applied(m_state.PeriodNumber, 9);
             // In the same step, so that one undo brings back the period with its fouls.
             m_fouls.periodChanged(m_state, periodBefore);
+            // A correction down leaves the shot clock as it is.
+            if (m_state.PeriodNumber > periodBefore) shotClockNewPeriod();
         },
         Undo::Record, ruledCounts());
 }
@@ -108,7 +133,7 @@ void Game::on(const command::NextPeriod&) {
             m_fouls.periodChanged(m_state, periodBefore);
             // One step: undo brings back the period, its counts and the clock together.
             m_clock.set(PeriodPlace::length(*rules, m_state.PeriodNumber));
-            m_shotClock.endRun();
+            shotClockNewPeriod();
         },
         Undo::Record, ruledCounts());
 }
@@ -134,7 +159,6 @@ void Game::on(const command::StartStopClock&) {
                 stopClock();
             } else {
                 m_clock.start(platform::GetLocalTime(), platform::MonotonicMs());
-                m_shotClock.beginRun();
             }
         },
         Undo::Skip);
@@ -164,12 +188,39 @@ void Game::on(const command::Timeout& c) {
 
 void Game::on(const command::ShotClockReset& c) {
     if (!shotClockOn()) return;
-    // While the game clock runs the count starts again at once, from the run's time the game clock
-    // shows, so that the two stay whole tenths apart; such a reset is part of the running game and
-    // not undone.
-    const bool running = clockRunning();
-    change([&] { m_shotClock.reset(c.to, running, m_clock.runElapsed()); },
-           running ? Undo::Skip : Undo::Record);
+    // While it counts the count starts again at once, from the run's time the game clock shows, so
+    // that the two stay whole tenths apart; while it stands it holds the new time. Either way one
+    // step to undo, which gives back the time it would have had without the reset.
+    change([&] {
+        m_shotClock.reset(c.to, m_clock.runElapsed());
+        m_shotClock.darkIfLonger(m_clock.left());
+    });
+}
+
+void Game::on(const command::ShotClockStartStop&) {
+    if (shotClockOn()) change([this] { m_shotClock.startStop(); }, Undo::Skip);
+}
+
+void Game::on(const command::ShotClockSet& c) {
+    if (!shotClockOn()) return;
+    const Decimal typed = secondsFrom(c.value.number);
+    const bool correction = c.value.op == EntryOp::Plus || c.value.op == EntryOp::Minus;
+    change([&] {
+        // A time typed as the new value lights it, as a reset does; a time added or taken off keeps
+        // the tenths it has and leaves it dark or lit.
+        if (correction) {
+            m_shotClock.correct(c.value.op == EntryOp::Plus ? typed : -typed, m_clock.runElapsed());
+        } else {
+            m_shotClock.set(typed, m_clock.runElapsed());
+            m_shotClock.lightUp();
+        }
+        m_shotClock.darkIfLonger(m_clock.left());
+    });
+}
+
+void Game::on(const command::ShotClockHorn&) {
+    // A dark shot clock gives no signal.
+    if (shotClockOn() && !m_shotClock.dark()) emit shotClockBuzzerRequested();
 }
 
 void Game::on(const command::ShotClockDark&) {
@@ -226,24 +277,26 @@ void Game::settingsApplied() {
 
 void Game::shotClockSettingsApplied() {
     if (m_shotClock.switchedOn())
-        change([this] { m_shotClock.reset(ShotClockPeriod::Full, clockRunning(), m_clock.runElapsed()); },
-               Undo::Skip);
+        change([this] { m_shotClock.reset(ShotClockPeriod::Full, m_clock.runElapsed()); }, Undo::Skip);
 }
 
 void Game::putGame(const GameState& game) {
     // The game's own fields whole; the clocks take theirs as their rules say.
     m_state = game;
     m_clock.put(game.ClockSetting, game.ClockUsed);
-    m_shotClock.put(game.ShotClock, clockRunning());
+    m_shotClock.put(game.ShotClock, m_clock.runElapsed());
 }
 
 // ---------------------------------------------------------------------------------------------
 // The clock
 
+void Game::shotClockNewPeriod() {
+    m_shotClock.newPeriod(m_clock.runElapsed());
+    m_shotClock.darkIfLonger(m_clock.left());
+}
+
 void Game::stopClock() {
-    if (!clockRunning()) return;
     m_clock.stop();
-    m_shotClock.endRun();
 }
 
 void Game::tick() {
@@ -263,7 +316,6 @@ void Game::tick() {
         [&] {
             shotClockOver = m_shotClock.follow(m_clock.runTo(now));
             periodOver = m_clock.tick(now);
-            if (periodOver) m_shotClock.endRun();
         },
         Undo::Skip);
     if (shotClockOver) emit shotClockBuzzerRequested();
@@ -276,7 +328,8 @@ void Game::tick() {
 void Game::setClock(qint16 setting) {
     change([&] {
         m_clock.set(setting);
-        m_shotClock.endRun();
+        // The shot clock keeps its time; it shows only as long as the game clock has time for it.
+        m_shotClock.darkOnlyIfLonger(m_clock.left());
     });
 }
 

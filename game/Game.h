@@ -119,6 +119,8 @@ private:
         ShotClockFace shot;
         /// Whether the shot clock is on and has more time left than the game clock.
         bool shotLonger = false;
+        /// Whether it counts (the feed tells so).
+        bool shotCounting = false;
     };
     enum class Undo { Record, Skip };
 
@@ -150,8 +152,14 @@ private:
     void on(const command::NewGame& c);
     void on(const command::WriteReport&) { emit reportRequested(); }
     void on(const command::ApplySettings& c);
+    void on(const command::ShotClockStartStop& c);
+    void on(const command::ShotClockSet& c);
+    void on(const command::ShotClockHorn& c);
 
     void stopClock();
+    /// A new period starts the shot clock afresh: its full period, lit unless it is longer than the
+    /// game clock, standing until it is started on its own. Part of the change that raises the period.
+    void shotClockNewPeriod();
     /// Stops the clock and sets it to `setting` whole seconds, none of them used.
     void setClock(qint16 setting);
     /// Puts a game in place; the clocks' time only while the clock stands.

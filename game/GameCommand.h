@@ -111,6 +111,21 @@ struct NewGame {
 struct ApplySettings {
     bool operator==(const ApplySettings&) const = default;
 };
+/// The shot clock's own start and stop; only while the shot clock is on. It counts only while it
+/// and the game clock both run.
+struct ShotClockStartStop {
+    bool operator==(const ShotClockStartStop&) const = default;
+};
+/// The shot clock set to a typed time in seconds ("10", "4.5"), or a typed time added or taken off;
+/// only while the shot clock is on.
+struct ShotClockSet {
+    Typed value;
+    bool operator==(const ShotClockSet&) const = default;
+};
+/// Sounds the shot clock's horn (while it is on and lit).
+struct ShotClockHorn {
+    bool operator==(const ShotClockHorn&) const = default;
+};
 
 } // namespace command
 
@@ -119,6 +134,7 @@ using GameCommand =
                  command::StartStopClock, command::SetClock, command::ResetClock, command::Buzzer,
                  command::Foul, command::Timeout, command::ShotClockReset, command::ShotClockDark,
                  command::Undo, command::Redo, command::NewGame, command::WriteReport,
-                 command::ApplySettings>;
+                 command::ApplySettings, command::ShotClockStartStop, command::ShotClockSet,
+                 command::ShotClockHorn>;
 
 } // namespace board

@@ -13,9 +13,10 @@ namespace board {
 ///
 /// Undo and redo put back only what their step changed, so that what happened between (the clock
 /// running, another change already undone) stays as it is; a redo after an undo, and an undo after
-/// a redo, bring back exactly the game the other one left. A step that changed the clock's or the
-/// shot clock's time is not undone or redone while the clock runs, so that neither ever moves a
-/// running clock's time.
+/// a redo, bring back exactly the game the other one left. A step that changed the game clock's time
+/// is not undone or redone while the clock runs, so that neither ever moves a running clock's time.
+/// A step of the shot clock is, at any time: the shot clock then takes the step's time with the time
+/// it has counted since.
 class GameHistory {
 public:
     /// The steps kept; the oldest go first.
@@ -26,7 +27,7 @@ public:
     void record(const GameSnapshot& before, const GameSnapshot& after);
 
     /// The game after undoing the last step, from `now`; nullopt when there is nothing to undo or
-    /// the step changed the clock and the clock runs (the step then stays).
+    /// the step changed the game clock and the clock runs (the step then stays).
     std::optional<GameSnapshot> undo(const GameSnapshot& now, bool clockRunning);
     /// The same, redoing the last step undone.
     std::optional<GameSnapshot> redo(const GameSnapshot& now, bool clockRunning);

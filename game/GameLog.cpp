@@ -67,6 +67,10 @@ LogEntry describe(const GameCommand& command, const GameSnapshot& before, const 
         LogEntry operator()(const command::ShotClockDark&) const {
             return of(LogEvent::ShotClockDark, IndicatorSides::None, after.ShotClock.Dark ? 1 : 0);
         }
+        // A time set or corrected is noted as a reset to the whole seconds it shows.
+        LogEntry operator()(const command::ShotClockSet&) const {
+            return of(LogEvent::ShotClockReset, IndicatorSides::None, after.ShotClock.Period);
+        }
         LogEntry operator()(const command::NewGame&) const { return of(LogEvent::NewGame); }
         // These change no game and so make no entry; undo and redo are noted apart.
         LogEntry operator()(const command::Buzzer&) const { return of(LogEvent::PeriodEnd); }
@@ -74,6 +78,8 @@ LogEntry describe(const GameCommand& command, const GameSnapshot& before, const 
         LogEntry operator()(const command::Redo&) const { return of(LogEvent::PeriodEnd); }
         LogEntry operator()(const command::WriteReport&) const { return of(LogEvent::PeriodEnd); }
         LogEntry operator()(const command::ApplySettings&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::ShotClockStartStop&) const { return of(LogEvent::PeriodEnd); }
+        LogEntry operator()(const command::ShotClockHorn&) const { return of(LogEvent::PeriodEnd); }
     };
     return std::visit(Describe{before, after, runningAfter}, command);
 }

@@ -13,7 +13,7 @@
 namespace board {
 
 /// What the command being typed acts on: set by the command keys, cleared by Enter and space.
-enum class EntryMode { None, Home, Visitor, Period, SetClock, Bonus, Poss, Foul, Timeout };
+enum class EntryMode { None, Home, Visitor, Period, SetClock, Bonus, Poss, Foul, Timeout, ShotClock };
 
 /// How Enter applies the typed number: add it, subtract it, or take it as the new value.
 enum class EntryOp { None, Plus, Minus, Equals };

@@ -83,6 +83,16 @@ KeyInterpreter::Outcome KeyInterpreter::keyPress(qint16 c) {
         out.command = command::ShotClockReset{command::ShotClockReset::To::Short};
     } else if (shotClockOn && c == s.ShotClock.DarkKey) {
         out.command = command::ShotClockDark{};
+    } else if (shotClockOn && c == s.ShotClock.StartStopKey) {
+        out.command = command::ShotClockStartStop{};
+    } else if (shotClockOn && c == s.ShotClock.SetKey) {
+        m_entry.EntryMode = EntryMode::ShotClock;
+        m_entry.EntryOp = EntryOp::Equals;
+    } else if (shotClockOn && (c == s.ShotClock.AddSecondKey || c == s.ShotClock.TakeSecondKey)) {
+        const EntryOp op = c == s.ShotClock.AddSecondKey ? EntryOp::Plus : EntryOp::Minus;
+        out.command = command::ShotClockSet{{op, EntryNumber{QStringLiteral("1"), {}}}};
+    } else if (shotClockOn && c == s.ShotClock.HornKey) {
+        out.command = command::ShotClockHorn{};
     } else if (c == FixedKey::Plus) {
         m_entry.EntryOp = EntryOp::Plus;
     } else if (c == FixedKey::Minus) {
@@ -118,6 +128,8 @@ std::optional<GameCommand> KeyInterpreter::entered() const {
         return command::Score{TeamSide::Visitor, *value};
     case EntryMode::Period:
         return command::Period{*value};
+    case EntryMode::ShotClock:
+        return command::ShotClockSet{*value};
     default:
         return std::nullopt;
     }

@@ -16,7 +16,7 @@ ShotClockFace shotClockFace(Decimal left, bool tenths, bool dark) {
     ShotClockFace face;
     if (dark) return face;
     const qint64 tenthsLeft = std::max<qint64>(0, left.units() / (Decimal::Scale / 10));
-    if (tenths && tenthsLeft < 50) {
+    if (tenths && tenthsLeft <= ShotClockTenthsFrom) {
         face.digits = {qint16(tenthsLeft / 10), qint16(tenthsLeft % 10)};
         face.point = true;
         return face;
@@ -35,36 +35,41 @@ QString shotClockText(const ShotClockFace& face) {
     return text;
 }
 
-void ShotClock::beginRun() {
-    m_runMark = Decimal(0);
-    m_runUsed = Decimal(0);
-}
-
-void ShotClock::endRun() {
-    m_usedBefore += m_runUsed;
-    m_runMark = Decimal(0);
+void ShotClock::setCounting(bool counting, Decimal runElapsed) {
+    if (counting == m_counting) return;
+    m_counting = counting;
+    if (!counting) m_usedBefore += m_runUsed;
+    m_runMark = runElapsed;
     m_runUsed = Decimal(0);
 }
 
 bool ShotClock::follow(Decimal runElapsed) {
+    if (!m_counting) return false;
     const Decimal leftBefore = timeLeft();
     // Never past 0: the shot clock stands there while the game clock goes on.
     m_runUsed = std::max(Decimal(0), std::min(runElapsed - m_runMark, Decimal(m_period) - m_usedBefore));
     return leftBefore > Decimal(0) && timeLeft() == Decimal(0);
 }
 
-void ShotClock::reset(qint16 period, bool running, Decimal runElapsed) {
-    m_period = period;
-    m_usedBefore = Decimal(0);
+void ShotClock::set(Decimal left, Decimal runElapsed) {
+    // The period is the whole second at or above the time left, so that a snapshot keeps whole
+    // seconds for its period and the tenths in the time used.
+    const qint64 tenths = std::max<qint64>(0, left.units() / (Decimal::Scale / 10));
+    m_period = qint16((tenths + 9) / 10);
+    m_usedBefore = Decimal(m_period) - Decimal::fromTenths(tenths);
+    m_runMark = runElapsed;
     m_runUsed = Decimal(0);
-    m_runMark = running ? runElapsed : Decimal(0);
+}
+
+void ShotClock::reset(qint16 period, Decimal runElapsed) {
+    set(Decimal(period), runElapsed);
     m_dark = false;
 }
 
-void ShotClock::put(const ShotClockSnapshot& snapshot) {
+void ShotClock::put(const ShotClockSnapshot& snapshot, Decimal runElapsed) {
     m_period = snapshot.Period;
     m_usedBefore = snapshot.Used;
-    m_runMark = Decimal(0);
+    m_runMark = runElapsed;
     m_runUsed = Decimal(0);
     m_dark = snapshot.Dark;
 }
@@ -90,26 +95,68 @@ void GameShotClock::darkWhenLonger(bool wasLonger, Decimal gameLeft) {
     if (!wasLonger && longerThan(gameLeft)) m_clock.setDark(true);
 }
 
+void GameShotClock::darkIfLonger(Decimal gameLeft) {
+    if (longerThan(gameLeft)) m_clock.setDark(true);
+}
+
+void GameShotClock::darkOnlyIfLonger(Decimal gameLeft) {
+    if (on()) m_clock.setDark(longerThan(gameLeft));
+}
+
 qint16 GameShotClock::seconds(ShotClockPeriod period) const {
     return period == ShotClockPeriod::Full ? m_settings.FullPeriod : m_settings.ShortPeriod;
 }
 
-void GameShotClock::reset(ShotClockPeriod period, bool running, Decimal runElapsed) {
-    m_clock.reset(seconds(period), running, runElapsed);
+void GameShotClock::reset(ShotClockPeriod period, Decimal runElapsed) {
+    m_clock.reset(seconds(period), runElapsed);
+}
+
+Decimal GameShotClock::settable(Decimal wanted) const {
+    using Limits = settings::ShotClockSettings;
+    const Decimal within = std::clamp(wanted, Decimal(0), Decimal(Limits::LongestPeriod));
+    // Tenths as far as it shows them; above, the whole second it shows, so that what is set is what
+    // it shows.
+    const qint64 tenths = within.units() / (Decimal::Scale / 10);
+    if (m_settings.TenthsBelowFive && tenths <= ShotClockTenthsFrom) return Decimal::fromTenths(tenths);
+    const qint64 up = (within.units() + Decimal::Scale - 1) / Decimal::Scale;
+    return Decimal(int(up));
+}
+
+void GameShotClock::set(Decimal wanted, Decimal runElapsed) {
+    m_clock.set(settable(wanted), runElapsed);
+}
+
+void GameShotClock::correct(Decimal by, Decimal runElapsed) {
+    using Limits = settings::ShotClockSettings;
+    m_clock.set(std::clamp(timeLeft() + by, Decimal(0), Decimal(Limits::LongestPeriod)), runElapsed);
+}
+
+void GameShotClock::newPeriod(Decimal runElapsed) {
+    if (!on()) return;
+    m_clock.reset(m_settings.FullPeriod, runElapsed);
+    m_runs = false;
+}
+
+void GameShotClock::countWhile(bool gameRunning, Decimal runElapsed) {
+    m_clock.setCounting(on() && gameRunning && m_runs && !m_clock.dark(), runElapsed);
 }
 
 bool GameShotClock::follow(Decimal runElapsed) {
     return on() && m_clock.follow(runElapsed);
 }
 
-void GameShotClock::put(const ShotClockSnapshot& snapshot, bool clockRunning) {
+void GameShotClock::put(const ShotClockSnapshot& snapshot, Decimal runElapsed) {
     if (snapshot.Period == 0) return;
-    if (!clockRunning && snapshot.timeDiffers(m_clock.snapshot())) m_clock.put(snapshot);
-    m_clock.setDark(snapshot.Dark);
+    if (snapshot.timeDiffers(m_clock.snapshot()))
+        m_clock.put(snapshot, runElapsed);
+    else
+        m_clock.setDark(snapshot.Dark);
 }
 
 void GameShotClock::newGame() {
-    if (on()) m_clock.reset(m_settings.FullPeriod, false, Decimal(0));
+    if (!on()) return;
+    m_clock.reset(m_settings.FullPeriod, Decimal(0));
+    m_runs = true;
 }
 
 bool GameShotClock::switchedOn() {

@@ -111,6 +111,10 @@ Read readCommand(QByteArrayView body) {
     if (is("shotClockFull")) return cmd::ShotClockReset{cmd::ShotClockReset::To::Full};
     if (is("shotClockShort")) return cmd::ShotClockReset{cmd::ShotClockReset::To::Short};
     if (is("shotClockDark")) return cmd::ShotClockDark{};
+    if (is("shotClockRun")) return cmd::ShotClockStartStop{};
+    if (is("shotClockHorn")) return cmd::ShotClockHorn{};
+    if (is("shotClock"))
+        return typedCommand(object, [](const cmd::Typed& t) { return cmd::ShotClockSet{t}; });
     if (is("setClock")) {
         const auto time = numberOf(object);
         if (!time) return error("no such value");

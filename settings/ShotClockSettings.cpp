@@ -75,6 +75,11 @@ const Value Values[] = {
     {"ResetFullKey", readWhole<&Record::ResetFullKey>, writeWhole<&Record::ResetFullKey>},
     {"ResetShortKey", readWhole<&Record::ResetShortKey>, writeWhole<&Record::ResetShortKey>},
     {"DarkKey", readWhole<&Record::DarkKey>, writeWhole<&Record::DarkKey>},
+    {"StartStopKey", readWhole<&Record::StartStopKey>, writeWhole<&Record::StartStopKey>},
+    {"SetKey", readWhole<&Record::SetKey>, writeWhole<&Record::SetKey>},
+    {"AddSecondKey", readWhole<&Record::AddSecondKey>, writeWhole<&Record::AddSecondKey>},
+    {"TakeSecondKey", readWhole<&Record::TakeSecondKey>, writeWhole<&Record::TakeSecondKey>},
+    {"HornKey", readWhole<&Record::HornKey>, writeWhole<&Record::HornKey>},
 };
 
 const QString& application() {
@@ -115,7 +120,7 @@ QString shotClockProblem(const ShotClockSettings& s) {
         return QStringLiteral("the short reset %1 is not 1 to %2 seconds")
             .arg(s.ShortPeriod)
             .arg(s.FullPeriod);
-    for (const qint16 key : {s.ResetFullKey, s.ResetShortKey, s.DarkKey})
+    for (const qint16 key : s.keys())
         if (key < 1 || key > 255) return QStringLiteral("the key %1 is no character code").arg(key);
     return {};
 }
@@ -146,7 +151,7 @@ void SaveShotClockSettings(const ShotClockSettings& s) {
 
 QList<qint16> shotClockKeysInUse(const ShotClockSettings& s) {
     if (!s.Enabled) return {};
-    return {s.ResetFullKey, s.ResetShortKey, s.DarkKey};
+    return s.keys();
 }
 
 } // namespace settings

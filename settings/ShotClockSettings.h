@@ -26,10 +26,22 @@ struct ShotClockSettings {
     /// The WAV file the shot clock sounds at 0, a full path; empty for the sound that ships beside the
     /// executable ("shotclock.wav").
     QString BuzzerFile;
-    /// Key bindings (character codes, 1 to 255) of the three commands.
+    /// Key bindings (character codes, 1 to 255) of its commands: the resets, dark or lit, its own
+    /// start and stop, setting a time (the key, a number, Enter), a second more or less, the horn.
     qint16 ResetFullKey = 'c';
     qint16 ResetShortKey = 'x';
     qint16 DarkKey = 'l';
+    qint16 StartStopKey = 'k';
+    qint16 SetKey = 'j';
+    qint16 AddSecondKey = 'e';
+    qint16 TakeSecondKey = 'd';
+    qint16 HornKey = 'g';
+
+    /// The bindings, in the order above.
+    QList<qint16> keys() const {
+        return {ResetFullKey, ResetShortKey, DarkKey,       StartStopKey,
+                SetKey,       AddSecondKey,  TakeSecondKey, HornKey};
+    }
 
     bool operator==(const ShotClockSettings&) const = default;
 };

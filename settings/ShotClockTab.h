@@ -15,7 +15,7 @@ class QSpinBox;
 namespace settings {
 
 /// The options dialog's "Shot Clock" tab: whether there is a shot clock, its full period and short
-/// reset, tenths in the last five seconds, its three keys and its buzzer sound. Like the rest of the
+/// reset, tenths in its last five seconds, its keys and its buzzer sound. Like the rest of the
 /// dialog it edits a working copy, which the dialog takes with OK (pending()).
 class ShotClockTab : public QWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     void load(const ShotClockSettings& saved);
     /// The settings as the tab shows them now.
     ShotClockSettings pending() const;
-    /// The tab's three bindings while the shot clock is switched on here; none while it is off.
+    /// The tab's bindings while the shot clock is switched on here; none while it is off.
     QList<qint16> keysInUse() const;
 
     QCheckBox* chkShotClock = nullptr;
@@ -48,6 +48,16 @@ public:
     QLabel* lblShotFull = nullptr;
     QLabel* lblShotShort = nullptr;
     QLabel* lblShotDark = nullptr;
+    QPushButton* cmdShotStartStop = nullptr;
+    QPushButton* cmdShotSet = nullptr;
+    QPushButton* cmdShotAddSecond = nullptr;
+    QPushButton* cmdShotTakeSecond = nullptr;
+    QPushButton* cmdShotHorn = nullptr;
+    QLabel* lblShotStartStop = nullptr;
+    QLabel* lblShotSet = nullptr;
+    QLabel* lblShotAddSecond = nullptr;
+    QLabel* lblShotTakeSecond = nullptr;
+    QLabel* lblShotHorn = nullptr;
     QPushButton* cmdShotBuzzerSound = nullptr;
     QLabel* lblShotBFile = nullptr;
     QString PendingBuzzerFile;

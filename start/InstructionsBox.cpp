@@ -71,11 +71,19 @@ QString InstructionsBox(const settings::BoardSettingsRecord& s) {
     text += QStringLiteral("  - To sound the buzzer press ' ") + keyCharacter(s.BuzzerKey) +
             QStringLiteral(" ' .") + crlf;
     // The shot clock's keys, only while it is on.
-    if (s.ShotClock.Enabled)
-        text += QStringLiteral("  - To reset the shot clock press ' ") +
-                keyCharacter(s.ShotClock.ResetFullKey) + QStringLiteral(" ' (full period) or ' ") +
-                keyCharacter(s.ShotClock.ResetShortKey) + QStringLiteral(" ' (short); ' ") +
-                keyCharacter(s.ShotClock.DarkKey) + QStringLiteral(" ' sets it dark or lit.") + crlf;
+    if (s.ShotClock.Enabled) {
+        const auto& shot = s.ShotClock;
+        text += QStringLiteral("  - To reset the shot clock press ' ") + keyCharacter(shot.ResetFullKey) +
+                QStringLiteral(" ' (full period) or ' ") + keyCharacter(shot.ResetShortKey) +
+                QStringLiteral(" ' (short); ' ") + keyCharacter(shot.DarkKey) +
+                QStringLiteral(" ' sets it dark or lit.") + crlf;
+        text += QStringLiteral("  - ' ") + keyCharacter(shot.StartStopKey) +
+                QStringLiteral(" ' stops or starts the shot clock on its own; ' ") +
+                keyCharacter(shot.SetKey) + QStringLiteral(" ', a time, Enter sets it; ' ") +
+                keyCharacter(shot.AddSecondKey) + QStringLiteral(" ' / ' ") +
+                keyCharacter(shot.TakeSecondKey) + QStringLiteral(" ' add / take a second; ' ") +
+                keyCharacter(shot.HornKey) + QStringLiteral(" ' sounds its horn.") + crlf;
+    }
     text += QStringLiteral("  - If you have mistyped a number and need to start over press ") + crlf;
     text += QStringLiteral("' space ' .") + crlf;
     text += QStringLiteral("  - To return to this screen from the program press ' Esc '.") + crlf;

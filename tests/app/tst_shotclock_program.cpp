@@ -2,7 +2,8 @@
 // shot clock's window side by side, read back from one picture of the screen at a time while both
 // clocks run for 37 seconds, through the shot clock's tenths and its end. At every sample the shot
 // clock shows what the board's clock says it must, to the tenth. Keys typed into the shot clock's
-// window reach the game.
+// window reach the game. As a crew runs it: a made basket's reset held through the throw-in while the
+// game clock runs, then started; its horn by hand, heard only while it is lit.
 //
 // Where each light sits is taken from windows of the same kind and size made here, never shown.
 
@@ -15,6 +16,7 @@
 #include "support/BoardReader.h"
 #include "support/OwnGameBoard.h"
 #include "support/RealProgram.h"
+#include "support/SinkRecorder.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -68,7 +70,7 @@ QRect geometryOf(const QString& window) {
     return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
 }
 
-// What the shot clock must show with `left` seconds on it: whole seconds rounded up, tenths below 5.
+// What the shot clock must show with `left` seconds on it: whole seconds rounded up, tenths from 5.0.
 QString expectedShot(Decimal left) {
     return board::shotClockText(board::shotClockFace(std::max(Decimal(0), left), true, false));
 }
@@ -83,6 +85,8 @@ private slots:
     void cleanupTestCase();
     void bothClocksAgreeToTheTenth();
     void aCrashKeepsItStoppedWithItsTime();
+    void aMadeBasketHoldsItsResetUntilStarted();
+    void itsHornHeardOnlyWhileLit();
 
 private:
     /// Starts the program, takes it past its start screen and places its two windows side by side.
@@ -91,6 +95,8 @@ private:
     void placeWindow(const QString& window, QPoint at, QSize size);
     /// What the board's clock and the shot clock show, read from one picture of the whole screen.
     std::pair<QString, QString> readBoth() const;
+    /// Types keys (xdotool's names) into the board.
+    void type(const QStringList& keys);
 
     QTemporaryDir m_home;
     QProcess m_program;
@@ -163,6 +169,11 @@ std::pair<QString, QString> TestShotClockProgram::readBoth() const {
     const QImage all = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     return {BoardReader::readClock(all.copy(m_boardArea), *m_boardLayout, time, border),
             BoardReader::readShotClock(all.copy(m_shotClockArea), *m_shotClockLayout, time)};
+}
+
+void TestShotClockProgram::type(const QStringList& keys) {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_board});
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
 }
 
 void TestShotClockProgram::cleanupTestCase() {
@@ -249,6 +260,63 @@ void TestShotClockProgram::aCrashKeepsItStoppedWithItsTime() {
     QTRY_COMPARE_WITH_TIMEOUT(readBoth(), before, 20000);
     QTest::qWait(500);
     QCOMPARE(readBoth(), before);
+}
+
+void TestShotClockProgram::aMadeBasketHoldsItsResetUntilStarted() {
+    // Both clocks running, the game clock at 10:00 (its setting leaves the shot clock's time).
+    type({QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().first, QStringLiteral("10:00"), 20000);
+    const QString standing = readBoth().second;
+    QVERIFY(!standing.isEmpty());
+    type({QStringLiteral("s")});
+    QTRY_VERIFY_WITH_TIMEOUT(readBoth().second != standing, 20000);
+    // A made basket: stopped on its own, reset and held while the game clock runs on for 3 s.
+    type({QStringLiteral("k"), QStringLiteral("c")});
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().second, QString::number(ShotPeriod), 20000);
+    const auto seconds = [](const QString& clock) { // "9:57" -> 597
+        return clock.section(u':', 0, 0).toInt() * 60 + clock.section(u':', 1, 1).toInt();
+    };
+    const int from = seconds(readBoth().first);
+    int samples = 0;
+    for (auto both = readBoth(); seconds(both.first) > from - 3; both = readBoth()) {
+        QCOMPARE(both.second, QString::number(ShotPeriod));
+        ++samples;
+        QTest::qWait(50);
+    }
+    QVERIFY(samples > 0);
+    // Started as the ball is touched: the full period, then a second less.
+    type({QStringLiteral("k")});
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().second, QString::number(ShotPeriod - 1), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().second, QString::number(ShotPeriod - 2), 20000);
+    type({QStringLiteral("s")});
+}
+
+void TestShotClockProgram::itsHornHeardOnlyWhileLit() {
+    const QString sink = qEnvironmentVariable("TALLYRUN_TEST_SINK");
+    if (sink.isEmpty()) QSKIP("no test sound server (run the tests through scripts/test.sh)");
+    SinkRecorder recorder(sink);
+    QString why;
+    QVERIFY2(recorder.start(&why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.recordedMs() > 200, 10000);
+    const auto recordFor = [&](qint64 ms) {
+        const qint64 from = recorder.recordedMs();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(recorder.recordedMs() >= from + ms, int(ms) + 20000); }();
+        return recorder.level(from);
+    };
+    // Lit: its horn by hand sounds.
+    QVERIFY(!readBoth().second.isEmpty());
+    const qint64 litFrom = recorder.recordedMs();
+    type({QStringLiteral("g")});
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.level(litFrom).loudMs > 300, 20000);
+    recordFor(1500); // the horn over
+    // Dark: the horn key and a run to where it would reach 0 are silent.
+    type({QStringLiteral("j"), QStringLiteral("1"), QStringLiteral("Return"), QStringLiteral("l")});
+    QTRY_COMPARE_WITH_TIMEOUT(readBoth().second, QString(), 20000);
+    type({QStringLiteral("g"), QStringLiteral("s")});
+    const SinkRecorder::Level dark = recordFor(3000);
+    QCOMPARE(dark.loudMs, qint64(0));
+    QCOMPARE(readBoth().second, QString());
+    type({QStringLiteral("s")});
 }
 
 QTEST_MAIN(TestShotClockProgram)

@@ -1,7 +1,9 @@
-// The shot clock in the game model, on time moved by hand: it runs exactly while the game clock runs,
-// resets at once while running and undoably while standing, sounds once at 0 and stands there,
-// goes dark when the game clock has less time left, and comes back after undo, redo and a fresh
-// game. Switched off, it changes nothing at all.
+// The shot clock in the game model, on time moved by hand: it counts while it and the game clock run,
+// stops and starts on its own, resets running on while it counts and holding while it stands, is
+// set and corrected, sounds once at 0 and stands there, goes dark when the game clock has less time
+// left and then counts and sounds nothing, starts each period afresh, and comes back after undo
+// (one step for each of its changes, running or not), redo and a fresh game. Switched off, it
+// changes nothing at all.
 
 #include "game/Game.h"
 #include "platform/core/TimeSource.h"
@@ -25,6 +27,11 @@ private slots:
 
     void face_data();
     void face();
+    void everyTenthShownForItsTime_data();
+    void everyTenthShownForItsTime();
+    void runAsACrewDoes_data();
+    void runAsACrewDoes();
+    void undoWhileRunningLeavesTheGameClock();
     void followsTheGameClock_data();
     void followsTheGameClock();
     void reportsEachChangeOnce_data();
@@ -42,6 +49,8 @@ private:
     /// Plays keys (as GameKeys.h names them); "@N" lets N tenths of a second pass and ticks once
     /// if the game clock runs, as its timer would.
     void play(const QString& script);
+    /// Plays a row's script, as followsTheGameClock_data gives its columns, and checks the outcome.
+    void playAndCheck();
     QString shown() const { return board::shotClockText(m_game->shownShotClock()); }
 
     settings::BoardSettingsRecord m_settings;
@@ -93,7 +102,8 @@ void TestShotClock::face_data() {
     QTest::newRow("ten") << "10" << true << false << "10" << false;
     QTest::newRow("below ten, first cell dark") << "9.1" << true << false << "10" << false;
     QTest::newRow("nine") << "9" << true << false << "9" << false;
-    QTest::newRow("five, still whole") << "5" << true << false << "5" << false;
+    QTest::newRow("five, in tenths") << "5" << true << false << "5.0" << true;
+    QTest::newRow("above five, whole") << "5.1" << true << false << "6" << false;
     QTest::newRow("below five, tenths") << "4.9" << true << false << "4.9" << true;
     QTest::newRow("last tenth") << "0.1" << true << false << "0.1" << true;
     QTest::newRow("zero with tenths") << "0" << true << false << "0.0" << true;
@@ -115,13 +125,22 @@ void TestShotClock::face() {
     QCOMPARE(f.point, point);
 }
 
-void TestShotClock::followsTheGameClock_data() {
+namespace {
+
+// The columns of a played script and what it leads to, for playAndCheck().
+void addScriptColumns() {
     QTest::addColumn<bool>("tenths");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("shot");     // what the shot clock shows afterwards
     QTest::addColumn<QString>("left");     // its time left
     QTest::addColumn<int>("buzzers");      // shot clock buzzers requested
     QTest::addColumn<bool>("gameRunning"); // whether the game clock runs afterwards
+}
+
+} // namespace
+
+void TestShotClock::followsTheGameClock_data() {
+    addScriptColumns();
 
     // Runs and stops with the game clock.
     QTest::newRow("fresh") << true << ""
@@ -161,9 +180,12 @@ void TestShotClock::followsTheGameClock_data() {
     QTest::newRow("zero, stopped and started again") << true << "s@250s@10s@10"
                                                      << "0.0"
                                                      << "0" << 1 << true;
-    QTest::newRow("a late last tick of the game clock") << true << "t.10{ENTER}s@120"
-                                                        << ""
+    QTest::newRow("a late last tick of the game clock") << true << "t.10{ENTER}ls@120"
+                                                        << "14"
                                                         << "14" << 0 << false;
+    QTest::newRow("dark at the game clock's late last tick") << true << "t.10{ENTER}s@120"
+                                                             << ""
+                                                             << "24" << 0 << false;
     QTest::newRow("zero at the game clock's end") << true
                                                   << "t.24{ENTER}c"
                                                      "s@240"
@@ -200,9 +222,12 @@ void TestShotClock::followsTheGameClock_data() {
     QTest::newRow("dark key twice") << true << "ll"
                                     << "24"
                                     << "24" << 0 << false;
-    QTest::newRow("dark while running, counting on") << true << "sl@30l"
-                                                     << "21"
-                                                     << "21" << 0 << true;
+    QTest::newRow("dark while running counts nothing") << true << "s@10l@30l"
+                                                       << "23"
+                                                       << "23" << 0 << true;
+    QTest::newRow("lit again, counting on") << true << "s@10l@30l@20"
+                                            << "21"
+                                            << "21" << 0 << true;
     QTest::newRow("a reset lights it") << true << "lx"
                                        << "14"
                                        << "14" << 0 << false;
@@ -222,12 +247,23 @@ void TestShotClock::followsTheGameClock_data() {
     QTest::newRow("lit by the operator stays lit") << true << "t.30{ENTER}s@70cl@10"
                                                    << "23"
                                                    << "23" << 0 << true;
-    QTest::newRow("dark, still sounds at zero") << true << "sl@240"
-                                                << ""
-                                                << "0" << 1 << true;
+    QTest::newRow("dark, silent where it would reach 0") << true << "sl@300"
+                                                         << ""
+                                                         << "24" << 0 << true;
+    QTest::newRow("a second reset near the end stays dark") << true << "t.23{ENTER}sc@10c"
+                                                            << ""
+                                                            << "24" << 0 << true;
+    QTest::newRow("dark after a reset above the game clock, silent at its 0")
+        << true << "t.30{ENTER}s@70c@240"
+        << ""
+        << "24" << 0 << false;
 }
 
 void TestShotClock::followsTheGameClock() {
+    playAndCheck();
+}
+
+void TestShotClock::playAndCheck() {
     QFETCH(bool, tenths);
     QFETCH(QString, script);
     QFETCH(QString, shot);
@@ -241,6 +277,154 @@ void TestShotClock::followsTheGameClock() {
     QCOMPARE(m_game->shotClock().timeLeft(), *Decimal::parse(left));
     QCOMPARE(buzzer.size(), buzzers);
     QCOMPARE(m_game->clockRunning(), gameRunning);
+}
+
+void TestShotClock::everyTenthShownForItsTime_data() {
+    QTest::addColumn<int>("tenths"); // tenths of a second run from 6.0
+    QTest::addColumn<QString>("shot");
+
+    // From 6.0 down: "6" for a whole second, then the tenths from 5.0; no "5" for a single tenth.
+    for (int t = 0; t <= 12; ++t) {
+        const int left = 60 - t;
+        const QString text =
+            left > 50 ? QStringLiteral("6") : QStringLiteral("%1.%2").arg(left / 10).arg(left % 10);
+        QTest::addRow("%d.%d", left / 10, left % 10) << t << text;
+    }
+}
+
+void TestShotClock::everyTenthShownForItsTime() {
+    QFETCH(int, tenths);
+    QFETCH(QString, shot);
+    play(QStringLiteral("j6{ENTER}s"));
+    for (int t = 0; t < tenths; ++t)
+        play(QStringLiteral("@1"));
+    QCOMPARE(shown(), shot);
+    QCOMPARE(m_game->shotClock().timeLeft(), Decimal::fromTenths(60 - tenths));
+}
+
+void TestShotClock::runAsACrewDoes_data() {
+    addScriptColumns();
+
+    // k: its own start and stop; j: set; e, d: a second more or less; g: its horn.
+    QTest::newRow("made basket: stopped, reset, held for the throw-in") << true << "s@50kc@30"
+                                                                        << "24"
+                                                                        << "24" << 0 << true;
+    QTest::newRow("made basket: started at the touch") << true << "s@50kc@30k@10"
+                                                       << "23"
+                                                       << "23" << 0 << true;
+    QTest::newRow("ring touch: stopped, the game clock runs on") << true << "s@50k@20"
+                                                                 << "19"
+                                                                 << "19" << 0 << true;
+    QTest::newRow("ring touch: reset 14 and run") << true << "s@50k@20xk@10"
+                                                  << "13"
+                                                  << "13" << 0 << true;
+    QTest::newRow("stopped on its own stays stopped as the game clock starts") << true << "s@50ks@10s@20"
+                                                                               << "19"
+                                                                               << "19" << 0 << true;
+    QTest::newRow("started on its own while the game clock stands") << true << "s@50sk@10ks@20"
+                                                                    << "17"
+                                                                    << "17" << 0 << true;
+    QTest::newRow("stopped on its own, silent where it would reach 0") << true << "s@10k@300"
+                                                                       << "23"
+                                                                       << "23" << 0 << true;
+    QTest::newRow("set to 10") << true << "j10{ENTER}"
+                               << "10"
+                               << "10" << 0 << false;
+    QTest::newRow("set to 10 while running counts on") << true << "s@50j10{ENTER}@10"
+                                                       << "9"
+                                                       << "9" << 0 << true;
+    QTest::newRow("set to 10 and a second more") << true << "j10{ENTER}e"
+                                                 << "11"
+                                                 << "11" << 0 << false;
+    QTest::newRow("a second less while running") << true << "s@55d@5"
+                                                 << "17"
+                                                 << "17" << 0 << true;
+    QTest::newRow("tenths below the threshold") << true << "j4.56{ENTER}"
+                                                << "4.5"
+                                                << "4.5" << 0 << false;
+    QTest::newRow("tenths above it: the whole second shown") << true << "j12.5{ENTER}"
+                                                             << "13"
+                                                             << "13" << 0 << false;
+    QTest::newRow("without tenths: whole seconds") << false << "j4.5{ENTER}"
+                                                   << "5"
+                                                   << "5" << 0 << false;
+    QTest::newRow("more than it can show") << true << "j1234{ENTER}"
+                                           << "99"
+                                           << "99" << 0 << false;
+    QTest::newRow("a second more at 99") << true << "j99{ENTER}e"
+                                         << "99"
+                                         << "99" << 0 << false;
+    QTest::newRow("a second less below one: 0, no horn") << true << "j.5{ENTER}d"
+                                                         << "0.0"
+                                                         << "0" << 0 << false;
+    QTest::newRow("a set lights it") << true << "lj10{ENTER}"
+                                     << "10"
+                                     << "10" << 0 << false;
+    QTest::newRow("a second more leaves it dark") << true << "le"
+                                                  << ""
+                                                  << "25" << 0 << false;
+    QTest::newRow("set above the game clock: dark") << true << "t.08{ENTER}j10{ENTER}"
+                                                    << ""
+                                                    << "10" << 0 << false;
+    QTest::newRow("a second more above the game clock: dark") << true << "t.24{ENTER}e"
+                                                              << ""
+                                                              << "25" << 0 << false;
+    QTest::newRow("horn") << true << "g"
+                          << "24"
+                          << "24" << 1 << false;
+    QTest::newRow("horn while dark: silent") << true << "lg"
+                                             << ""
+                                             << "24" << 0 << false;
+    QTest::newRow("a new period: full, holding as the game clock runs") << true << "s@50sp+1{ENTER}s@20"
+                                                                        << "24"
+                                                                        << "24" << 0 << true;
+    QTest::newRow("a new period: started on its own") << true << "s@50sp+1{ENTER}s@20k@10"
+                                                      << "23"
+                                                      << "23" << 0 << true;
+    QTest::newRow("a new period after 4.0 and a period's end, then the clock set")
+        << true << "t.20{ENTER}ls@200p+1{ENTER}t10{ENTER}s@30"
+        << "24"
+        << "24" << 0 << true;
+    QTest::newRow("a new period with no time on the game clock: dark")
+        << true << "t.20{ENTER}ls@200p+1{ENTER}"
+        << ""
+        << "24" << 0 << false;
+    QTest::newRow("a period corrected down leaves it") << true << "p3{ENTER}ks@50sp2{ENTER}"
+                                                       << "19"
+                                                       << "19" << 0 << false;
+    QTest::newRow("the game clock set leaves its time") << true << "s@50st5{ENTER}"
+                                                        << "19"
+                                                        << "19" << 0 << false;
+    QTest::newRow("the game clock set below it: dark") << true << "s@50st.10{ENTER}"
+                                                       << ""
+                                                       << "19" << 0 << false;
+}
+
+void TestShotClock::runAsACrewDoes() {
+    playAndCheck();
+}
+
+void TestShotClock::undoWhileRunningLeavesTheGameClock() {
+    // A stray reset at 19, found 2 s later: undone, the shot clock shows what it would have without
+    // it, and the game clock runs on untouched; redone, the reset with the same 2 s counted.
+    play(QStringLiteral("s@50x@20"));
+    QCOMPARE(shown(), QStringLiteral("12"));
+    const Decimal gameLeft = m_game->snapshot().timeLeft();
+    play(QStringLiteral("{UNDO}"));
+    QVERIFY(m_game->clockRunning());
+    QCOMPARE(m_game->snapshot().timeLeft(), gameLeft);
+    QCOMPARE(m_game->shotClock().timeLeft(), Decimal(17));
+    play(QStringLiteral("@10"));
+    QCOMPARE(shown(), QStringLiteral("16"));
+    QCOMPARE(m_game->snapshot().timeLeft(), gameLeft - Decimal(1));
+    play(QStringLiteral("{REDO}"));
+    QCOMPARE(m_game->shotClock().timeLeft(), Decimal(11));
+    // A set and a second more: two steps.
+    play(QStringLiteral("j10{ENTER}e{UNDO}"));
+    QCOMPARE(shown(), QStringLiteral("10"));
+    play(QStringLiteral("{UNDO}"));
+    QCOMPARE(shown(), QStringLiteral("11"));
+    QVERIFY(m_game->clockRunning());
 }
 
 void TestShotClock::reportsEachChangeOnce_data() {
@@ -257,9 +441,21 @@ void TestShotClock::reportsEachChangeOnce_data() {
     QTest::newRow("full reset while standing") << "s@50s"
                                                << "c" << 1 << 1 << "19"
                                                << "24";
-    QTest::newRow("reset while running: not undone") << "s@50"
-                                                     << "x" << 1 << 0 << "-"
-                                                     << "-";
+    QTest::newRow("reset while running") << "s@50"
+                                         << "x" << 1 << 1 << "19"
+                                         << "14";
+    QTest::newRow("set") << "s@50s"
+                         << "j10{ENTER}" << 1 << 1 << "19"
+                         << "10";
+    QTest::newRow("a second more while running") << "s@50"
+                                                 << "e" << 1 << 1 << "19"
+                                                 << "20";
+    QTest::newRow("its own stop: told, no step") << "s@50"
+                                                 << "k" << 1 << 0 << "-"
+                                                 << "-";
+    QTest::newRow("a new period") << "s@50s"
+                                  << "p+1{ENTER}" << 1 << 1 << "19"
+                                  << "24";
     QTest::newRow("dark") << ""
                           << "l" << 1 << 1 << "24"
                           << "";
@@ -404,7 +600,7 @@ void TestShotClock::aloneSwitchedOnAndOff() {
     shot.newGame();
     QCOMPARE(board::shotClockText(shot.shown()), QStringLiteral("24"));
     QCOMPARE(shot.seconds(board::ShotClockPeriod::Short), qint16(14));
-    shot.reset(board::ShotClockPeriod::Short, false, Decimal(0));
+    shot.reset(board::ShotClockPeriod::Short, Decimal(0));
     QCOMPARE(board::shotClockText(shot.shown()), QStringLiteral("14"));
 }
 
@@ -414,13 +610,19 @@ void TestShotClock::alonePutsASnapshotAsItsRulesSay() {
     board::GameShotClock shot(s);
     shot.newGame();
     // Never on when the snapshot was taken: left alone.
-    shot.put(board::ShotClockSnapshot{}, false);
+    shot.put(board::ShotClockSnapshot{}, Decimal(0));
     QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{24, Decimal(0), false}));
-    // While the game clock runs only the dark flag.
-    shot.put({14, Decimal(3), true}, true);
+    // The same time: only the dark flag.
+    shot.put({24, Decimal(0), true}, Decimal(0));
     QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{24, Decimal(0), true}));
-    shot.put({14, Decimal(3), false}, false);
-    QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{14, Decimal(3), false}));
+    // While it counts, another time counts on from the game clock's run at the put.
+    shot.countWhile(true, Decimal(2));
+    QVERIFY(!shot.counting()); // dark
+    shot.put({14, Decimal(3), false}, Decimal(2));
+    shot.countWhile(true, Decimal(2));
+    QVERIFY(shot.counting());
+    shot.follow(Decimal(5));
+    QCOMPARE(shot.snapshot(), (board::ShotClockSnapshot{14, Decimal(6), false}));
 }
 
 void TestShotClock::aloneGoesDarkWhenTheGameClockGetsShorter() {

@@ -396,6 +396,15 @@ def run_feature_checks(browser, address, feed):
     page.tap('[data-command="shotClockShort"]')
     wait_for("the short shot clock", lambda: feed.state()["shotClock"]["tenths"] == 140)
     wait_for("the shot clock on the page", lambda: page.text("shot-clock") == "14")
+    # Its own start and stop, a second more from the keypad's fixed button, and a time typed there.
+    page.tap('[data-command="shotClockRun"]')
+    page.tap('#sheet [data-command="shotClock"][data-op="+"]')
+    wait_for("a second more on the shot clock", lambda: feed.state()["shotClock"]["tenths"] == 150)
+    for selector in ('#sheet [data-command="shotClock"][data-typed]', '[data-key="8"]'):
+        page.tap(selector)
+    wait_for("the shot clock's time typed", lambda: page.text("entry") == "shot clock = 8")
+    page.tap('[data-key="enter"]')
+    wait_for("the shot clock set", lambda: feed.state()["shotClock"]["tenths"] == 80)
     # A count corrected on the keypad: the team's fouls, an operator, a number, Enter.
     for selector in ('#sheet [data-command="foul"][data-side="home"]', '[data-key="="]', '[data-key="4"]'):
         page.tap(selector)
@@ -407,7 +416,7 @@ def run_feature_checks(browser, address, feed):
 
 
 # Every control of a game, each a single tap: each team's points, foul, timeout, bonus and
-# possession; the shot clock's resets, the clock's start/stop, undo, redo and the keypad.
+# possession; the shot clock's own start/stop, resets and horn, the clock's start/stop, undo, redo and the keypad.
 def points(side, n):
     return f'[data-side="{side}"][data-points="{n}"]'
 
@@ -419,9 +428,11 @@ def team(side, command):
 CLOCK = '[data-command="clock"]'
 SHOT_FULL = '[data-command="shotClockFull"]'
 SHOT_SHORT = '[data-command="shotClockShort"]'
+SHOT_RUN = '[data-command="shotClockRun"]'
+SHOT_HORN = '[data-command="shotClockHorn"]'
 GAME_CONTROLS = [points(side, n) for side in ("home", "visitor") for n in (1, 2, 3)] + [
     team(side, command) for side in ("home", "visitor") for command in ("foul", "timeout", "bonus", "possession")
-] + [SHOT_FULL, SHOT_SHORT, CLOCK, '[data-command="undo"]', '[data-command="redo"]', "#keypad-button"]
+] + [SHOT_RUN, SHOT_FULL, SHOT_SHORT, SHOT_HORN, CLOCK, '[data-command="undo"]', '[data-command="redo"]', "#keypad-button"]
 
 # Where each control is, measured in the page: its box, and whether a finger at its centre lands on it.
 MEASURE = """((selectors) => selectors.map((selector) => {

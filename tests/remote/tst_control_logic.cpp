@@ -220,6 +220,13 @@ void TestControlLogic::readCommand_data() {
        cmd::Foul{T::Home, typed(O::Equals, "4")});
     ok("timeout", R"({"command":"timeout","side":"visitor"})", cmd::Timeout{T::Visitor, std::nullopt});
     ok("shot clock", R"({"command":"shotClockShort"})", cmd::ShotClockReset{cmd::ShotClockReset::To::Short});
+    ok("shot clock's own start and stop", R"({"command":"shotClockRun"})", cmd::ShotClockStartStop{});
+    ok("shot clock's horn", R"({"command":"shotClockHorn"})", cmd::ShotClockHorn{});
+    ok("shot clock set", R"({"command":"shotClock","op":"=","value":"4.5"})",
+       cmd::ShotClockSet{typed(O::Equals, "4.5")});
+    ok("shot clock a second more", R"({"command":"shotClock","op":"+","value":"1"})",
+       cmd::ShotClockSet{typed(O::Plus, "1")});
+    bad("shot clock set without a number", R"({"command":"shotClock","op":"="})");
     bad("foul for both", R"({"command":"foul","side":"both"})");
     bad("foul for nobody", R"({"command":"foul","side":"none"})");
     bad("timeout without a side", R"({"command":"timeout"})");

@@ -80,6 +80,13 @@ void TestShotClockSettings::handEditedSection_data() {
         << QByteArray("Enabled=true\nFullPeriod=30\nShortPeriod=20\nTenthsBelowFive=false\nResetFullKey=67\n"
                       "BuzzerFile=/sounds/shot.wav\n")
         << thirty << false;
+    QTest::newRow("its own start and horn on other keys") << QByteArray("StartStopKey=32\nHornKey=72\n") <<
+        [&] {
+            ShotClockSettings keys = defaults;
+            keys.StartStopKey = ' ';
+            keys.HornKey = 'H';
+            return keys;
+        }() << false;
     QTest::newRow("some values missing") << QByteArray("Enabled=1\n") << [&] {
         ShotClockSettings on = defaults;
         on.Enabled = true;
@@ -97,6 +104,7 @@ void TestShotClockSettings::handEditedSection_data() {
     nonsense("a fraction", "ShortPeriod=14.5");
     nonsense("a key out of range", "DarkKey=300");
     nonsense("a key of 0", "DarkKey=0");
+    nonsense("a set key out of range", "SetKey=256");
     nonsense("a number too large for anything", "ResetShortKey=99999999999999999999");
 }
 
@@ -158,7 +166,7 @@ void TestShotClockSettings::offKeepsItsKeysOutOfUse() {
     ShotClockSettings s;
     QVERIFY(settings::shotClockKeysInUse(s).isEmpty());
     s.Enabled = true;
-    QCOMPARE(settings::shotClockKeysInUse(s), (QList<qint16>{'c', 'x', 'l'}));
+    QCOMPARE(settings::shotClockKeysInUse(s), (QList<qint16>{'c', 'x', 'l', 'k', 'j', 'e', 'd', 'g'}));
 }
 
 QTEST_MAIN(TestShotClockSettings)

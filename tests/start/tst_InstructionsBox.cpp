@@ -78,19 +78,24 @@ void tst_InstructionsBox::changedBinding_data() {
     const QString buzzerLine = QStringLiteral("  - To sound the buzzer press ' b ' .\r\n");
     QTest::newRow("shot clock on")
         << Change([](auto& s) { s.ShotClock.Enabled = true; }) << buzzerLine
-        << buzzerLine +
-               QStringLiteral("  - To reset the shot clock press ' c ' (full period) or ' x ' (short); "
-                              "' l ' sets it dark or lit.\r\n");
+        << buzzerLine + QStringLiteral(
+                            "  - To reset the shot clock press ' c ' (full period) or ' x ' (short); "
+                            "' l ' sets it dark or lit.\r\n"
+                            "  - ' k ' stops or starts the shot clock on its own; ' j ', a time, Enter sets "
+                            "it; ' e ' / ' d ' add / take a second; ' g ' sounds its horn.\r\n");
     QTest::newRow("shot clock on, its keys changed")
         << Change([](auto& s) {
                s.ShotClock.Enabled = true;
                s.ShotClock.ResetFullKey = 'F';
                s.ShotClock.DarkKey = 0;
+               s.ShotClock.HornKey = 'H';
            })
         << buzzerLine
-        << buzzerLine +
-               QStringLiteral("  - To reset the shot clock press ' F ' (full period) or ' x ' (short); "
-                              "' ? ' sets it dark or lit.\r\n");
+        << buzzerLine + QStringLiteral(
+                            "  - To reset the shot clock press ' F ' (full period) or ' x ' (short); "
+                            "' ? ' sets it dark or lit.\r\n"
+                            "  - ' k ' stops or starts the shot clock on its own; ' j ', a time, Enter sets "
+                            "it; ' e ' / ' d ' add / take a second; ' H ' sounds its horn.\r\n");
     QTest::newRow("shot clock off, its keys changed")
         << Change([](auto& s) { s.ShotClock.ResetFullKey = 'F'; }) << QString() << QString();
     // The reset key is not part of the text.
