@@ -133,8 +133,7 @@ using GameCommand =
     std::variant<command::Score, command::Period, command::NextPeriod, command::Bonus, command::Possession,
                  command::StartStopClock, command::SetClock, command::ResetClock, command::Buzzer,
                  command::Foul, command::Timeout, command::ShotClockReset, command::ShotClockDark,
-                 command::Undo, command::Redo, command::NewGame, command::WriteReport,
-                 command::ApplySettings, command::ShotClockStartStop, command::ShotClockSet,
-                 command::ShotClockHorn>;
+                 command::Undo, command::Redo, command::NewGame, command::WriteReport, command::ApplySettings,
+                 command::ShotClockStartStop, command::ShotClockSet, command::ShotClockHorn>;
 
 } // namespace board
