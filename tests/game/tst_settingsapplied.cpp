@@ -23,6 +23,7 @@ private slots:
     void lightsOutInOneUndoStep();
     void unchangedGameMakesNoStep();
     void logStaysInStepWithUndo();
+    void underARuleSetBothLightsFollowTheSheet();
 };
 
 namespace {
@@ -149,6 +150,28 @@ void TestSettingsApplied::logStaysInStepWithUndo() {
     QCOMPARE(game.state().Poss, IndicatorSides::None);
     QCOMPARE(log.size(), std::size_t(3));
     QCOMPARE(game.state().HomeScore, qint16(2));
+}
+
+// Under a rule set with a double bonus, applying the settings puts out what the operator lit and
+// works both lights out again from the period counts: the double bonus is not lost.
+void TestSettingsApplied::underARuleSetBothLightsFollowTheSheet() {
+    settings::BoardSettingsRecord s = withFouls(true);
+    s.Fouls.RuleSet = board::RuleSetId::NcaaMen; // 1-and-1 from the 7th foul a half, 2 shots from the 10th
+    Game game(s);
+    playKeys(game, QStringLiteral("p1{ENTER}") + HomeFoul.repeated(10) + QStringLiteral("n{LEFT}"));
+    QCOMPARE(game.state().Bonus, IndicatorSides::Visitor);
+    QCOMPARE(game.state().DoubleBonus, IndicatorSides::Visitor);
+    playKeys(game, QStringLiteral("u{UP}"));
+    const board::GameState before = game.state();
+
+    game.settingsApplied();
+    QCOMPARE(game.state().Bonus, IndicatorSides::Visitor);
+    QCOMPARE(game.state().DoubleBonus, IndicatorSides::Visitor);
+    QCOMPARE(game.state().Poss, IndicatorSides::None);
+    QCOMPARE(game.state().Fouls.HomeFouls, qint16(10));
+
+    playKeys(game, QStringLiteral("{UNDO}"));
+    QCOMPARE(game.state(), before);
 }
 
 QTEST_MAIN(TestSettingsApplied)
