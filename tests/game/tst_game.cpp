@@ -47,7 +47,8 @@ std::vector<CommandRow> commandRows() {
     return {
         {"score", "", cmd::Score{TeamSide::Home, typed(EntryOp::Plus, "2")}, Game::HomeScore, 1},
         {"score unchanged", "", cmd::Score{TeamSide::Visitor, typed(EntryOp::Minus, "1")}, none, 0},
-        {"period", "", cmd::Period{typed(EntryOp::Equals, "2")}, Game::Period, 1},
+        {"period: the shot clock holds its new time", "", cmd::Period{typed(EntryOp::Equals, "2")},
+         Game::Period | Game::ShotClockRuns, 1},
         {"period as it is", "", cmd::Period{typed(EntryOp::Equals, "0")}, none, 0},
         {"next period: nothing without a rule set", "", cmd::NextPeriod{}, none, 0},
         {"bonus", "", cmd::Bonus{IndicatorSides::Both}, Game::Bonus, 1},

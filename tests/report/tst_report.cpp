@@ -237,8 +237,8 @@ void TestReport::theShotClocksEntries() {
     QCOMPARE(log.at(4).toObject().value(u"value").toInt(), 45);
     // Taken back like any other entry.
     g.apply(cmd::Undo{});
-    QVERIFY(g.log().entries().back().takenBack);
-    QCOMPARE(g.log().entries().back().event, LogEvent::ShotClockSet);
+    QVERIFY(g.log().entries().at(4).takenBack);
+    QCOMPARE(g.shotClock().timeLeft(), platform::Decimal(11));
 }
 
 void TestReport::periodNames_data() {
