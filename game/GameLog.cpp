@@ -6,9 +6,10 @@ namespace board {
 
 namespace {
 
-constexpr std::array<const char*, 14> EventNames{
-    "score",      "period", "bonus",   "possession",     "clockStart",    "clockStop", "clockSet",
-    "clockReset", "foul",   "timeout", "shotClockReset", "shotClockDark", "periodEnd", "newGame"};
+constexpr std::array<const char*, 15> EventNames{
+    "score",          "period",        "bonus",        "possession", "clockStart",
+    "clockStop",      "clockSet",      "clockReset",   "foul",       "timeout",
+    "shotClockReset", "shotClockDark", "shotClockSet", "periodEnd",  "newGame"};
 constexpr std::array<const char*, 4> SideNames{"none", "home", "visitor", "both"};
 
 IndicatorSides sideOf(TeamSide side) {
@@ -19,67 +20,74 @@ qint16 scoreOf(const GameSnapshot& game, TeamSide side) {
     return side == TeamSide::Home ? game.HomeScore : game.VisitorScore;
 }
 
-// The entry a command makes, without its number, time and the game after it.
-LogEntry describe(const GameCommand& command, const GameSnapshot& before, const GameSnapshot& after,
-                  bool runningAfter) {
+using Entry = std::optional<LogEntry>;
+
+// The entry a command makes, without its number, time and the game after it; none for a command
+// that a scorer does not write down.
+Entry describe(const GameCommand& command, const GameSnapshot& before, const GameSnapshot& after,
+               bool runningAfter) {
     struct Describe {
         const GameSnapshot& before;
         const GameSnapshot& after;
         bool running;
-        LogEntry of(LogEvent event, IndicatorSides side = IndicatorSides::None, int value = 0) const {
+        Entry of(LogEvent event, IndicatorSides side = IndicatorSides::None, int value = 0) const {
             LogEntry e;
             e.event = event;
             e.side = side;
             e.value = value;
             return e;
         }
-        LogEntry operator()(const command::Score& c) const {
+        Entry operator()(const command::Score& c) const {
             return of(LogEvent::Score, sideOf(c.side), scoreOf(after, c.side) - scoreOf(before, c.side));
         }
-        LogEntry operator()(const command::Period&) const {
+        Entry operator()(const command::Period&) const {
             return of(LogEvent::Period, IndicatorSides::None, after.PeriodNumber);
         }
         // The next period is written down as the period it is; the clock set with it goes with it.
-        LogEntry operator()(const command::NextPeriod&) const {
+        Entry operator()(const command::NextPeriod&) const {
             return of(LogEvent::Period, IndicatorSides::None, after.PeriodNumber);
         }
-        LogEntry operator()(const command::Bonus& c) const { return of(LogEvent::Bonus, c.sides); }
-        LogEntry operator()(const command::Possession& c) const { return of(LogEvent::Possession, c.sides); }
-        LogEntry operator()(const command::StartStopClock&) const {
+        Entry operator()(const command::Bonus& c) const { return of(LogEvent::Bonus, c.sides); }
+        Entry operator()(const command::Possession& c) const { return of(LogEvent::Possession, c.sides); }
+        Entry operator()(const command::StartStopClock&) const {
             return of(running ? LogEvent::ClockStart : LogEvent::ClockStop);
         }
-        LogEntry operator()(const command::SetClock&) const {
+        Entry operator()(const command::SetClock&) const {
             return of(LogEvent::ClockSet, IndicatorSides::None, after.ClockSetting);
         }
-        LogEntry operator()(const command::ResetClock&) const {
+        Entry operator()(const command::ResetClock&) const {
             return of(LogEvent::ClockReset, IndicatorSides::None, after.ClockSetting);
         }
-        LogEntry operator()(const command::Foul& c) const {
+        Entry operator()(const command::Foul& c) const {
             return of(LogEvent::Foul, sideOf(c.side), after.Fouls.fouls(c.side) - before.Fouls.fouls(c.side));
         }
-        LogEntry operator()(const command::Timeout& c) const {
+        Entry operator()(const command::Timeout& c) const {
             return of(LogEvent::Timeout, sideOf(c.side),
                       after.Fouls.timeoutsTaken(c.side) - before.Fouls.timeoutsTaken(c.side));
         }
-        LogEntry operator()(const command::ShotClockReset&) const {
+        Entry operator()(const command::ShotClockReset&) const {
             return of(LogEvent::ShotClockReset, IndicatorSides::None, after.ShotClock.Period);
         }
-        LogEntry operator()(const command::ShotClockDark&) const {
+        Entry operator()(const command::ShotClockDark&) const {
             return of(LogEvent::ShotClockDark, IndicatorSides::None, after.ShotClock.Dark ? 1 : 0);
         }
-        // A time set or corrected is noted as a reset to the whole seconds it shows.
-        LogEntry operator()(const command::ShotClockSet&) const {
-            return of(LogEvent::ShotClockReset, IndicatorSides::None, after.ShotClock.Period);
+        // The time it was set or corrected to, to the tenth.
+        Entry operator()(const command::ShotClockSet&) const {
+            const platform::Decimal left = after.ShotClock.timeLeft();
+            return of(LogEvent::ShotClockSet, IndicatorSides::None,
+                      int(left.units() / (platform::Decimal::Scale / 10)));
         }
-        LogEntry operator()(const command::NewGame&) const { return of(LogEvent::NewGame); }
-        // These change no game and so make no entry; undo and redo are noted apart.
-        LogEntry operator()(const command::Buzzer&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::Undo&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::Redo&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::WriteReport&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::ApplySettings&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::ShotClockStartStop&) const { return of(LogEvent::PeriodEnd); }
-        LogEntry operator()(const command::ShotClockHorn&) const { return of(LogEvent::PeriodEnd); }
+        Entry operator()(const command::NewGame&) const { return of(LogEvent::NewGame); }
+        // These are no scorer's entry: undo and redo are noted apart, the others change no game or
+        // nothing a scorer writes down (the lights the options put out, the shot clock's own start
+        // and stop).
+        Entry operator()(const command::Buzzer&) const { return std::nullopt; }
+        Entry operator()(const command::Undo&) const { return std::nullopt; }
+        Entry operator()(const command::Redo&) const { return std::nullopt; }
+        Entry operator()(const command::WriteReport&) const { return std::nullopt; }
+        Entry operator()(const command::ApplySettings&) const { return std::nullopt; }
+        Entry operator()(const command::ShotClockStartStop&) const { return std::nullopt; }
+        Entry operator()(const command::ShotClockHorn&) const { return std::nullopt; }
     };
     return std::visit(Describe{before, after, runningAfter}, command);
 }
@@ -112,14 +120,15 @@ void GameLog::note(const GameCommand& command, const GameSnapshot& before, const
         m_undo.push_back(m_entries.back().number);
         return;
     }
-    // The lights the options put out are no scorer's entry; their step is kept all the same, so
-    // that the next undo marks the change it takes back.
-    if (std::holds_alternative<command::ApplySettings>(command)) {
+    const Entry entry = describe(command, before, after, runningAfter);
+    // A change that is no scorer's entry (the lights the options put out) keeps its step all the
+    // same, so that the next undo marks the change it takes back.
+    if (!entry) {
         if (recorded) takeStep(NoEntry);
         return;
     }
     if (!changed) return;
-    add(describe(command, before, after, runningAfter), after, recorded);
+    add(*entry, after, recorded);
 }
 
 void GameLog::notePeriodEnd(const GameSnapshot& after) {

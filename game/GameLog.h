@@ -25,6 +25,8 @@ enum class LogEvent {
     Timeout,
     ShotClockReset,
     ShotClockDark,
+    /// The shot clock set to a time, or corrected by a second.
+    ShotClockSet,
     /// The clock has run out: the buzzer at 0.
     PeriodEnd,
     NewGame,
@@ -41,7 +43,8 @@ struct LogEntry {
     IndicatorSides side = IndicatorSides::None;
     /// What changed by how much: the points of a score, the fouls or timeouts taken of a foul or
     /// timeout (a correction may give any number); the new period; the clock's setting in whole
-    /// seconds; the shot clock's period; 1 for the shot clock gone dark, 0 for lit again.
+    /// seconds; the shot clock's period; the shot clock's time set or corrected to, in tenths of a
+    /// second; 1 for the shot clock gone dark, 0 for lit again.
     int value = 0;
     // The game after the change.
     qint16 period = 0;

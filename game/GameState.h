@@ -47,6 +47,9 @@ public:
         Timeouts = 1 << 9,
         /// What the shot clock shows, its period or its time while the game clock stands, dark or lit.
         ShotClockShown = 1 << 12,
+        /// Whether the shot clock runs by its own start and stop (not shown while the game clock
+        /// stands; a running game clock tells it as ShotClockShown).
+        ShotClockRuns = 1 << 13,
     };
     Q_DECLARE_FLAGS(Parts, Part)
     Q_FLAG(Parts)
@@ -136,6 +139,7 @@ inline constexpr auto GamePieces = std::tuple{
         GameParts::ShotClockShown, [](auto& g) { return std::tie(g.ShotClock.Period); },
         [](auto& g) { return std::tie(g.ShotClock.Used); }),
     pieces::piece(GameParts::ShotClockShown, [](auto& g) { return std::tie(g.ShotClock.Dark); }),
+    pieces::piece(GameParts::ShotClockRuns, [](auto& g) { return std::tie(g.ShotClock.Runs); }),
 };
 
 /// Calls `visit` with each piece of the game.

@@ -53,9 +53,10 @@ bool ShotClock::follow(Decimal runElapsed) {
 
 void ShotClock::set(Decimal left, Decimal runElapsed) {
     // The period is the whole second at or above the time left, so that a snapshot keeps whole
-    // seconds for its period and the tenths in the time used.
+    // seconds for its period and the tenths in the time used; at least 1, as period 0 is the shot
+    // clock that has never been on, which undo and the kept game leave alone.
     const qint64 tenths = std::max<qint64>(0, left.units() / (Decimal::Scale / 10));
-    m_period = qint16((tenths + 9) / 10);
+    m_period = std::max<qint16>(1, qint16((tenths + 9) / 10));
     m_usedBefore = Decimal(m_period) - Decimal::fromTenths(tenths);
     m_runMark = runElapsed;
     m_runUsed = Decimal(0);
@@ -151,6 +152,13 @@ void GameShotClock::put(const ShotClockSnapshot& snapshot, Decimal runElapsed) {
         m_clock.put(snapshot, runElapsed);
     else
         m_clock.setDark(snapshot.Dark);
+    m_runs = snapshot.Runs;
+}
+
+ShotClockSnapshot GameShotClock::snapshot() const {
+    ShotClockSnapshot snapshot = m_clock.snapshot();
+    snapshot.Runs = m_runs;
+    return snapshot;
 }
 
 void GameShotClock::newGame() {

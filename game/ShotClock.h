@@ -18,12 +18,15 @@ namespace board {
 enum class ShotClockPeriod { Full, Short };
 
 /// What of the shot clock undo and a saved game see: the period it was last reset to, the time
-/// used since, and whether it is dark. Period 0 is a shot clock that has never been on: putting
-/// such a snapshot back leaves the shot clock as it is.
+/// used since, whether it is dark, and whether it runs by its own start and stop. Period 0 is a
+/// shot clock that has never been on: putting such a snapshot back leaves the shot clock as it is.
 struct ShotClockSnapshot {
     qint16 Period = 0;
     platform::Decimal Used;
     bool Dark = false;
+    /// False while it is stopped on its own: by the operator, or holding a new period's time until
+    /// it is started. It counts only while this is true and the game clock runs.
+    bool Runs = true;
 
     platform::Decimal timeLeft() const;
     /// Whether the two differ in the period or the time (a reset or a run), dark or lit apart.
@@ -137,8 +140,8 @@ public:
     bool follow(platform::Decimal runElapsed);
     bool counting() const { return m_clock.counting(); }
     /// Puts a game's shot clock in place: its period and time where they differ (counting on from
-    /// the game clock's run at `runElapsed` while it counts), its dark flag always. A snapshot from
-    /// before the shot clock was ever on (period 0) leaves it alone.
+    /// the game clock's run at `runElapsed` while it counts), its dark flag and its own start and
+    /// stop always. A snapshot from before the shot clock was ever on (period 0) leaves it alone.
     void put(const ShotClockSnapshot& snapshot, platform::Decimal runElapsed);
     /// A fresh game: at its full period, lit, running with the game clock, while on.
     void newGame();
@@ -146,7 +149,7 @@ public:
     /// start at its full period.
     bool switchedOn();
 
-    ShotClockSnapshot snapshot() const { return m_clock.snapshot(); }
+    ShotClockSnapshot snapshot() const;
     platform::Decimal timeLeft() const { return m_clock.timeLeft(); }
     bool dark() const { return m_clock.dark(); }
 

@@ -124,6 +124,9 @@ QByteArray serialise(const SavedGame& saved) {
         body += "\nshot " + QByteArray::number(shot.Period);
         body += "\nshotleft " + shot.timeLeft().toString().toLatin1();
         body += "\nshotdark " + QByteArray(shot.Dark ? "1" : "0");
+        // Stopped on its own (by the operator, or holding a reset or a new period's time): a line
+        // only then, so that a shot clock running with the game clock is kept as it always was.
+        if (!shot.Runs) body += "\nshotruns 0";
     }
     body += '\n';
     return body + "check " + checksum(body) + '\n';
@@ -185,8 +188,8 @@ ParsedGame parse(const QByteArray& text) {
     saved.game.ClockUsed = Decimal(*setting) - *left;
 
     // What only some games have follows, each part whole or not at all and in this order: team
-    // fouls and timeouts (with a rule set's sheet), the double bonus, then the shot clock. Anything else is
-    // not a file of ours.
+    // fouls and timeouts (with a rule set's sheet), the double bonus, then the shot clock (with its
+    // own stop). Anything else is not a file of ours.
     qsizetype at = 1 + GameFields;
     const auto next = [&](const QByteArray& name) -> std::optional<QByteArray> {
         if (at >= lines.size() || !lines[at].startsWith(name + ' ')) return std::nullopt;
@@ -235,6 +238,11 @@ ParsedGame parse(const QByteArray& text) {
         if (*shotLeft < Decimal(0) || *shotLeft > Decimal(*shot))
             return fail("the time left is out of range");
         saved.game.ShotClock = {*shot, Decimal(*shot) - *shotLeft, *shotDark};
+        // Only ever "0": one that runs with the game clock has no line.
+        if (const auto runsLine = next("shotruns")) {
+            if (*runsLine != "0") return fail("a value of the file is not valid");
+            saved.game.ShotClock.Runs = false;
+        }
     }
     if (at != lines.size()) return fail("the file has the wrong fields");
     return {saved, {}};

@@ -79,6 +79,8 @@ QString changeText(const LogEntry& e) {
         return clockOf(e.value * 10);
     case LogEvent::ShotClockReset:
         return QString::number(e.value);
+    case LogEvent::ShotClockSet:
+        return platform::Decimal::fromTenths(e.value).toString();
     case LogEvent::ShotClockDark:
         return e.value ? QStringLiteral("dark") : QStringLiteral("lit");
     default:

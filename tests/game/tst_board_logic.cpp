@@ -313,7 +313,7 @@ board::GameState everyFieldSet() {
     g.ClockSetting = 720;
     g.ClockUsed = Decimal(30);
     g.Fouls = {3, 4, 1, 2};
-    g.ShotClock = {24, Decimal(5), true};
+    g.ShotClock = {24, Decimal(5), true, false};
     return g;
 }
 
@@ -331,7 +331,8 @@ TEST(GamePieces, EveryFieldShowsInItsPart) {
     const board::GameState fresh;
     const board::GameState set = everyFieldSet();
     const P::Parts all = P::HomeScore | P::VisitorScore | P::Period | P::Bonus | P::Possession |
-                         P::ClockTime | P::TeamFoulCounts | P::Timeouts | P::ShotClockShown;
+                         P::ClockTime | P::TeamFoulCounts | P::Timeouts | P::ShotClockShown |
+                         P::ShotClockRuns;
     EXPECT_EQ(board::partsBetween(fresh, set, true), all);
     EXPECT_EQ(board::partsBetween(set, set, true), P::Parts());
 }

@@ -40,6 +40,8 @@ private slots:
     void offChangesNothing();
     void switchedOnStartsAtTheFullPeriod();
     void savedGameKeepsIt();
+    void keptGameKeepsItsOwnStop_data();
+    void keptGameKeepsItsOwnStop();
     void aloneSwitchedOnAndOff();
     void alonePutsASnapshotAsItsRulesSay();
     void aloneGoesDarkWhenTheGameClockGetsShorter();
@@ -462,6 +464,9 @@ void TestShotClock::reportsEachChangeOnce_data() {
     QTest::newRow("reset to what it shows") << ""
                                             << "c" << 0 << 0 << "-"
                                             << "-";
+    QTest::newRow("a reset from 0.0") << "s@50sj0{ENTER}"
+                                      << "c" << 1 << 1 << "0.0"
+                                      << "24";
     QTest::newRow("a tick within the second") << "s"
                                               << "@3" << 0 << 0 << "-"
                                               << "-";
@@ -583,6 +588,61 @@ void TestShotClock::savedGameKeepsIt() {
     QCOMPARE(m_game->shotClock().timeLeft(), *Decimal::parse("11.7"));
     play(QStringLiteral("l"));
     QCOMPARE(shown(), QStringLiteral("12"));
+}
+
+void TestShotClock::keptGameKeepsItsOwnStop_data() {
+    QTest::addColumn<QString>("before"); // played, then the game kept and brought back
+    QTest::addColumn<QString>("after");  // played on the game brought back and on the one kept
+    QTest::addColumn<QString>("shot");   // what the shot clock shows then
+
+    QTest::newRow("running with the game clock") << "s@50"
+                                                 << "s@20"
+                                                 << "17";
+    QTest::newRow("stopped on its own while the game clock runs") << "s@50k"
+                                                                  << "s@20"
+                                                                  << "19";
+    QTest::newRow("stopped on its own while the game clock stands") << "s@50sk"
+                                                                    << "s@20"
+                                                                    << "19";
+    QTest::newRow("a made basket's reset held") << "s@50kc"
+                                                << "s@30"
+                                                << "24";
+    QTest::newRow("the held reset started") << "s@50kc"
+                                            << "s@30k@10"
+                                            << "23";
+    QTest::newRow("a new period's time held") << "s@50sp+1{ENTER}"
+                                              << "s@20"
+                                              << "24";
+    QTest::newRow("started again on its own") << "s@50sk"
+                                              << "ks@20"
+                                              << "17";
+    QTest::newRow("set to 0.0") << "s@50sj0{ENTER}"
+                                << "s@20"
+                                << "0.0";
+}
+
+// After a crash the game comes back with both clocks standing; the shot clock, started or stopped
+// on its own as it was, then goes on exactly as the game kept would have.
+void TestShotClock::keptGameKeepsItsOwnStop() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, shot);
+    play(before);
+    if (m_game->clockRunning()) play(QStringLiteral("s"));
+    const recovery::ParsedGame parsed =
+        recovery::parse(recovery::serialise({m_game->snapshot(), false, false}));
+    QVERIFY2(parsed.saved, qPrintable(parsed.error));
+    QCOMPARE(parsed.saved->game, m_game->snapshot());
+    std::unique_ptr<Game> kept = std::move(m_game);
+    makeGame();
+    m_game->restoreGame(parsed.saved->game);
+    QCOMPARE(m_game->snapshot(), kept->snapshot());
+    play(after);
+    QCOMPARE(shown(), shot);
+    std::swap(m_game, kept);
+    play(after);
+    QCOMPARE(shown(), shot);
+    QCOMPARE(kept->snapshot(), m_game->snapshot());
 }
 
 void TestShotClock::aloneSwitchedOnAndOff() {

@@ -59,6 +59,7 @@ private slots:
     void writesTheRunningClockAboutTwiceASecond();
     void bringsBackAnInterruptedGame();
     void bringsBackFoulsAndTimeouts();
+    void bringsBackTheShotClocksOwnStop();
     void normalEndGivesAFreshGameNextTime();
     void gameKeptForNextStartComesBack();
     void unreadableFileGivesAFreshGame_data();
@@ -217,6 +218,41 @@ void TestGameKeeper::bringsBackFoulsAndTimeouts() {
     board::Game& b = openGame();
     QCOMPARE(b.state().Fouls, (board::TeamFouls{5, 0, 0, 1}));
     QCOMPARE(b.state().Bonus, board::IndicatorSides::Visitor);
+}
+
+// A shot clock stopped on its own while the game clock stands is kept at once, though nothing on
+// the board changes; brought back, it stays stopped when the game clock starts again.
+void TestGameKeeper::bringsBackTheShotClocksOwnStop() {
+    m_settings.ShotClock.Enabled = true;
+    const auto open = [this]() -> board::Game& {
+        m_game = std::make_unique<board::Game>(m_settings);
+        m_game->shotClockSettingsApplied();
+        m_keeper = new recovery::GameKeeper(*m_game, m_path);
+        return *m_game;
+    };
+    open();
+    type("s");
+    m_time.mono += 3000;
+    m_game->tick();
+    type("s");
+    QVERIFY(onDisk().game.ShotClock.Runs);
+    type("k");
+    QVERIFY(!onDisk().game.ShotClock.Runs);
+    QVERIFY(QFile::copy(m_path, m_path + ".died"));
+    m_game.reset();
+    QFile::remove(m_path);
+    QVERIFY(QFile::rename(m_path + ".died", m_path));
+
+    board::Game& b = open();
+    QCOMPARE(b.shotClock().timeLeft(), Decimal(21));
+    type("s");
+    m_time.mono += 2000;
+    b.tick();
+    QCOMPARE(b.shotClock().timeLeft(), Decimal(21));
+    type("k");
+    m_time.mono += 1000;
+    b.tick();
+    QCOMPARE(b.shotClock().timeLeft(), Decimal(20));
 }
 
 void TestGameKeeper::normalEndGivesAFreshGameNextTime() {

@@ -141,6 +141,35 @@ TEST(SavedGame, TheShotClockOnceItHasBeenOn) {
     EXPECT_EQ(*parsed.saved, s);
 }
 
+// Stopped on its own: one more line after the rest of the shot clock; without it (every file
+// written before there was one) it runs with the game clock, as such files always did.
+TEST(SavedGame, TheShotClocksOwnStop) {
+    SavedGame s = withShotClock();
+    s.game.ShotClock.Runs = false;
+    const QByteArray text = recovery::serialise(s);
+    EXPECT_TRUE(text.contains("\nshotdark 1\nshotruns 0\ncheck ")) << text.constData();
+    const auto parsed = recovery::parse(text);
+    ASSERT_TRUE(parsed.saved) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.saved, s);
+
+    const auto before = recovery::parse(recovery::serialise(withShotClock()));
+    ASSERT_TRUE(before.saved) << before.error.toStdString();
+    EXPECT_TRUE(before.saved->game.ShotClock.Runs);
+    EXPECT_EQ(*before.saved, withShotClock());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShotClockOwnStop, RefusedFiles,
+    testing::Values(BadFile{"shot runs 1: never written",
+                            signedFile(shotBodyWith("shotdark 1\n", "shotdark 1\nshotruns 1\n"))},
+                    BadFile{"shot runs not a flag",
+                            signedFile(shotBodyWith("shotdark 1\n", "shotdark 1\nshotruns no\n"))},
+                    BadFile{"shot runs before dark",
+                            signedFile(shotBodyWith("shotdark 1\n", "shotruns 0\nshotdark 1\n"))},
+                    BadFile{"shot runs without the shot clock",
+                            signedFile(bodyWith("running 1\n", "running 1\nshotruns 0\n"))}),
+    rowName);
+
 INSTANTIATE_TEST_SUITE_P(
     ShotClock, RefusedFiles,
     testing::Values(BadFile{"shot period 0", signedFile(shotBodyWith("shot 24", "shot 0"))},

@@ -54,6 +54,7 @@ private slots:
     void theJsonHasTheSummary();
     void aFreshGameStartsTheReportAgain();
     void theClockRunningOutIsAnEntry();
+    void theShotClocksEntries();
     void periodNames_data();
     void periodNames();
 
@@ -196,6 +197,48 @@ void TestReport::theClockRunningOutIsAnEntry() {
     QCOMPARE(log[0].value, 5);
     QCOMPARE(log[2].event, LogEvent::PeriodEnd);
     QCOMPARE(log[2].tenthsLeft, 0);
+}
+
+// A reset is written down as the period it goes to, a set or a correction as the time it leaves, to
+// the tenth; the shot clock's own start and stop is no entry.
+void TestReport::theShotClocksEntries() {
+    m_settings.ShotClock.Enabled = true;
+    m_game = std::make_unique<Game>(m_settings);
+    m_game->shotClockSettingsApplied();
+    Game& g = *m_game;
+    const auto set = [](board::EntryOp op, const char* number) {
+        return cmd::ShotClockSet{{op, board::EntryNumber::read(QString::fromLatin1(number))}};
+    };
+    g.apply(cmd::StartStopClock{});
+    m_time.advance(3'000);
+    g.tick();
+    g.apply(cmd::ShotClockReset{cmd::ShotClockReset::To::Full});
+    g.apply(cmd::ShotClockStartStop{});
+    g.apply(set(board::EntryOp::Equals, "10"));
+    g.apply(set(board::EntryOp::Plus, "1"));
+    g.apply(set(board::EntryOp::Equals, "4.5"));
+    g.apply(cmd::ShotClockStartStop{});
+    g.apply(cmd::StartStopClock{});
+    report::ReportInput input{
+        m_settings.TitleText,    m_settings.HomeText, m_settings.VisitorText, m_game->log().entries(), 0, 0,
+        platform::GetLocalTime()};
+    const QByteArray expected = "entry,date,time,period,clock,event,team,change,home,visitor,taken back\r\n"
+                                "1,2026-12-16,20:00:00,0,10:00,clockStart,,,0,0,\r\n"
+                                "2,2026-12-16,20:00:03,0,9:57,shotClockReset,,24,0,0,\r\n"
+                                "3,2026-12-16,20:00:03,0,9:57,shotClockSet,,10,0,0,\r\n"
+                                "4,2026-12-16,20:00:03,0,9:57,shotClockSet,,11,0,0,\r\n"
+                                "5,2026-12-16,20:00:03,0,9:57,shotClockSet,,4.5,0,0,\r\n"
+                                "6,2026-12-16,20:00:03,0,9:57,clockStop,,,0,0,\r\n";
+    QCOMPARE(report::reportCsv(input), expected);
+    const QJsonArray log =
+        QJsonDocument::fromJson(report::reportJson(input)).object().value(u"log").toArray();
+    QCOMPARE(log.size(), 6);
+    QCOMPARE(log.at(4).toObject().value(u"event").toString(), QStringLiteral("shotClockSet"));
+    QCOMPARE(log.at(4).toObject().value(u"value").toInt(), 45);
+    // Taken back like any other entry.
+    g.apply(cmd::Undo{});
+    QVERIFY(g.log().entries().at(4).takenBack);
+    QCOMPARE(g.shotClock().timeLeft(), platform::Decimal(11));
 }
 
 void TestReport::periodNames_data() {

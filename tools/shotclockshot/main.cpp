@@ -1,9 +1,11 @@
 // Renders the shot clock's window to a PNG for a visual check.
 //
-//   shotclockshot OUT.png [WIDTHxHEIGHT] [--run TENTHS] [--dark]
+//   shotclockshot OUT.png [WIDTHxHEIGHT] [--run TENTHS] [--keys SCRIPT] [--dark]
 //
 // WIDTHxHEIGHT is the client size in pixels (default: the design size). --run lets both clocks run
-// for TENTHS tenths of a second on time moved by hand (--run 195 shows 4.5); --dark darkens it.
+// for TENTHS tenths of a second on time moved by hand (--run 195 shows 4.5); --keys types SCRIPT's
+// keys into the game, "@N" in it letting N tenths pass with a tick (a made basket's reset held:
+// --keys s@50kc@30); --dark darkens it.
 
 #include "board/frmShotClock.h"
 #include "game/Game.h"
@@ -36,6 +38,17 @@ int main(int argc, char* argv[]) {
         time.advance(100 * args.value(at + 1).toLongLong());
         game.tick();
         game.keyPress('s');
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--keys")); at > 0) {
+        static const QRegularExpression step(QStringLiteral("@(\\d+)|."));
+        for (const QRegularExpressionMatch& m : step.globalMatch(args.value(at + 1))) {
+            if (m.captured(1).isEmpty()) {
+                game.keyPress(qint16(m.captured(0).at(0).unicode()));
+                continue;
+            }
+            time.advance(100 * m.captured(1).toLongLong());
+            if (game.clockRunning()) game.tick();
+        }
     }
     if (args.contains(QStringLiteral("--dark"))) game.keyPress(record.ShotClock.DarkKey);
     QApplication::processEvents();
