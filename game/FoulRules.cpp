@@ -25,9 +25,13 @@ bool inLastMinutes(const GameState& game) {
     return game.timeLeft() <= LastMinutes;
 }
 
+bool inLateWindow(const RuleValues& rules, qint16 period, platform::Decimal timeLeft) {
+    return rules.LateTimeouts > 0 && period == rules.Periods &&
+           timeLeft <= platform::Decimal(rules.LateWindow);
+}
+
 bool inLateWindow(const RuleValues& rules, const GameState& game) {
-    return rules.LateTimeouts > 0 && game.PeriodNumber == rules.Periods &&
-           game.timeLeft() <= platform::Decimal(rules.LateWindow);
+    return inLateWindow(rules, game.PeriodNumber, game.timeLeft());
 }
 
 qint16 sum(const PeriodCounts& counts, TeamSide side, std::pair<qint16, qint16> periods) {
@@ -97,6 +101,18 @@ qint16 FoulRules::timeoutsLeft(const GameState& game, TeamSide side) const {
     return qint16(std::clamp(left, 0, int(settings::MostTimeouts)));
 }
 
+bool FoulRules::timeoutCapTurns(const GameState& game, platform::Decimal before,
+                                platform::Decimal after) const {
+    const RuleValues* rules = m_settings.rules();
+    return rules && m_settings.TimeoutsOn &&
+           inLateWindow(*rules, game.PeriodNumber, before) != inLateWindow(*rules, game.PeriodNumber, after);
+}
+
+void FoulRules::refreshCounts(GameState& game) const {
+    if (const RuleValues* rules = m_settings.rules(); rules && (m_settings.FoulsOn || m_settings.TimeoutsOn))
+        showCounts(*rules, game);
+}
+
 qint16 FoulRules::periodSegment(qint16 period, bool byHalf) {
     return byHalf ? qint16((period + 1) / 2) : period;
 }
@@ -134,7 +150,10 @@ void FoulRules::foul(GameState& game, const command::Foul& c) const {
 }
 
 void FoulRules::recountBonus(GameState& game) const {
-    if (const RuleValues* rules = m_settings.rules()) return followCounts(*rules, game);
+    if (const RuleValues* rules = m_settings.rules()) {
+        carrySimpleFouls(*rules, game);
+        return followCounts(*rules, game);
+    }
     if (!m_settings.FoulsOn) return;
     for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
         game.Bonus = withBonus(game.Bonus, otherSide(side), game.Fouls.fouls(side) >= m_settings.FoulLimit);
@@ -205,6 +224,17 @@ void FoulRules::showCounts(const RuleValues& rules, GameState& game) const {
         // timeouts shown, and the log's difference is the number taken.
         game.Fouls.timeoutsTaken(side) = qint16(settings::MostTimeouts - timeoutsLeft(game, side));
     }
+}
+
+void FoulRules::carrySimpleFouls(const RuleValues& rules, GameState& game) const {
+    if (!m_settings.FoulsOn) return;
+    // A rule set chosen mid-game finds the sheet empty: the fouls the board shows were counted
+    // without it, and go on the current period's line, so that the board keeps showing them. Under a
+    // rule set the count shown is the segment's sum, so a segment with fouls on its lines keeps them.
+    const auto segment = foulSegment(rules, game.PeriodNumber);
+    for (const TeamSide side : {TeamSide::Home, TeamSide::Visitor})
+        if (sum(game.Fouls.PeriodFouls, side, segment) == 0)
+            game.Fouls.PeriodFouls.at(side, game.PeriodNumber) = game.Fouls.fouls(side);
 }
 
 void FoulRules::followCounts(const RuleValues& rules, GameState& game) const {

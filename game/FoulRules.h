@@ -48,6 +48,13 @@ public:
     /// rule set, the counts of the new period's segment are shown and the lights follow them.
     void periodChanged(GameState& game, qint16 before) const;
 
+    /// Whether the game, at its period, goes into or out of the closing minutes in which its rule set
+    /// caps the timeouts as its time left moves from `before` to `after`: the timeouts left shown
+    /// then change with the time alone. False without a rule set or while timeouts are not counted.
+    bool timeoutCapTurns(const GameState& game, platform::Decimal before, platform::Decimal after) const;
+    /// Under a rule set, the counts shown worked out again from the sheet, the lights as they are.
+    void refreshCounts(GameState& game) const;
+
     /// The timeouts a side has left: the number each team has, less those taken, within 0 to 9.
     /// Under a rule set: its allotments, carry-over and caps at the game's period and time left.
     qint16 timeoutsLeft(const GameState& game, TeamSide side) const;
@@ -69,6 +76,8 @@ private:
     bool ruledTimeout(const RuleValues& rules, GameState& game, const command::Timeout& c) const;
     /// The counts shown, worked out again from the sheet.
     void showCounts(const RuleValues& rules, GameState& game) const;
+    /// The fouls shown put on the current period's line for a side whose segment has none there.
+    void carrySimpleFouls(const RuleValues& rules, GameState& game) const;
     /// The counts shown and both lights worked out again from the sheet under `rules`.
     void followCounts(const RuleValues& rules, GameState& game) const;
 

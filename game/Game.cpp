@@ -57,6 +57,12 @@ Game::Seen Game::seen() const {
 template <typename Edit> void Game::change(Edit&& edit, Undo undo, Parts also) {
     const Seen before = seen();
     edit();
+    // Under a rule set the timeouts left hang on the time left in the last period's closing
+    // minutes: a change that takes the clock across their mark shows them again with it.
+    if (m_fouls.timeoutCapTurns(m_state, before.game.timeLeft(), m_clock.left())) {
+        m_state = composed();
+        m_fouls.refreshCounts(m_state);
+    }
     m_shotClock.darkWhenLonger(before.shotLonger, m_clock.left());
     // The shot clock counts exactly while it may, after whatever the change did to either clock.
     m_shotClock.countWhile(m_clock.running(), m_clock.runElapsed());
@@ -305,7 +311,8 @@ void Game::tick() {
     const qint64 now = platform::MonotonicMs();
     // Most ticks show nothing new: without a shot clock to follow they only move the time used on,
     // and the whole change path would find nothing to tell.
-    if (!m_shotClock.on() && m_clock.showsSameAt(now)) {
+    if (!m_shotClock.on() && m_clock.showsSameAt(now) &&
+        !m_fouls.timeoutCapTurns(m_state, m_clock.left(), m_clock.leftAt(now))) {
         m_clock.tick(now);
         m_state.ClockUsed = m_clock.used();
         return;

@@ -58,6 +58,10 @@ bool GameClock::showsSameAt(qint64 monotonicMs) const {
     return m_running && left > Decimal(0) && clockFace(left) == m_face;
 }
 
+Decimal GameClock::leftAt(qint64 monotonicMs) const {
+    return Decimal(m_setting) - m_usedBefore - runTo(monotonicMs);
+}
+
 Decimal GameClock::remaining() const {
     return Decimal(m_setting) - m_usedBefore - m_runElapsed;
 }

@@ -42,6 +42,8 @@ public:
     platform::Decimal used() const { return m_running ? m_usedBefore + m_runElapsed : m_usedBefore; }
     /// The time left as a saved game sees it: setting - used.
     platform::Decimal left() const { return platform::Decimal(m_setting) - used(); }
+    /// The time left a tick at `monotonicMs` would measure.
+    platform::Decimal leftAt(qint64 monotonicMs) const;
     /// setting - usedBefore - runElapsed.
     platform::Decimal remaining() const;
     /// What the clock shows now.

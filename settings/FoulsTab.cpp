@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace settings {
 
@@ -46,7 +47,7 @@ struct Frame {
 constexpr std::array<Frame, 2> Frames{{
     {"fraFouls",
      "Team Fouls",
-     480,
+     450,
      &FoulsTab::chkFouls,
      "chkFouls",
      "Count team fouls",
@@ -62,7 +63,7 @@ constexpr std::array<Frame, 2> Frames{{
      {"every period", "every half"}},
     {"fraTimeouts",
      "Timeouts",
-     2280,
+     2010,
      &FoulsTab::chkTimeouts,
      "chkTimeouts",
      "Count timeouts",
@@ -78,6 +79,11 @@ constexpr std::array<Frame, 2> Frames{{
      {"the game", "each half"}},
 }};
 
+constexpr FoulKeyRow NextPeriodRow{
+    &FoulsTab::cmdNextPeriodKey, "cmdNextPeriodKey", "Next Period",
+    &FoulsTab::lblNextPeriodKey, "lblNextPeriodKey", &FoulSettingsRecord::NextPeriodKey,
+    "move on to the next period"};
+
 } // namespace
 
 FoulsTab::FoulsTab(ChooseKey chooseKey, QWidget* parent) : QWidget(parent) {
@@ -89,26 +95,26 @@ FoulsTab::FoulsTab(ChooseKey chooseKey, QWidget* parent) : QWidget(parent) {
     };
     for (std::size_t i = 0; i < Frames.size(); ++i) {
         const Frame& row = Frames[i];
-        const QRectF framePlace(120, row.top, 5295, 1695);
+        const QRectF framePlace(120, row.top, 5295, 1500);
         auto* frame = new QGroupBox(QString::fromUtf8(row.frameCaption), this);
         frame->setObjectName(QString::fromLatin1(row.frameName));
         place(*frame, framePlace);
         m_designPlaces.append({frame, framePlace});
         auto* check = new QCheckBox(QString::fromUtf8(row.checkCaption), frame);
-        named(check, row.checkName, {120, 300, 2520, 375});
+        named(check, row.checkName, {120, 270, 2520, 375});
         const KeyRowControls key = row.key.build(*this, frame);
-        place(*key.button, {2760, 300, 1575, 375});
-        place(*key.label, {4440, 300, 735, 375});
+        place(*key.button, {2760, 270, 1575, 375});
+        place(*key.label, {4440, 270, 735, 375});
         auto* spin = new QSpinBox(frame);
-        named(spin, row.spinName, {2760, 780, 975, 375});
+        named(spin, row.spinName, {2760, 660, 975, 375});
         spin->setRange(1, row.spinLargest);
-        platform::makePlainLabel(frame, {}, {120, 840, 2520, 300})
+        platform::makePlainLabel(frame, {}, {120, 720, 2520, 300})
             ->setText(QString::fromUtf8(row.spinCaption));
         auto* combo = new QComboBox(frame);
-        named(combo, row.comboName, {2760, 1200, 2415, 375});
+        named(combo, row.comboName, {2760, 1050, 2415, 375});
         for (const char* choice : row.choices)
             combo->addItem(QString::fromUtf8(choice));
-        platform::makePlainLabel(frame, {}, {120, 1260, 2520, 300})
+        platform::makePlainLabel(frame, {}, {120, 1110, 2520, 300})
             ->setText(QString::fromUtf8(row.comboCaption));
         this->*row.check = check;
         this->*row.spin = spin;
@@ -120,16 +126,32 @@ FoulsTab::FoulsTab(ChooseKey chooseKey, QWidget* parent) : QWidget(parent) {
                       {keyOf(this->*other.label)});
         });
     }
+    // The next period's key below the frames, in use only under a rule set. It counts against both
+    // keys above, ticked or not, as they count against each other.
+    const KeyRowControls next = NextPeriodRow.build(*this, this);
+    for (const auto& [widget, twips] : {std::pair<QWidget*, QRectF>{next.button, {2880, 3600, 1575, 375}},
+                                        std::pair<QWidget*, QRectF>{next.label, {4560, 3600, 735, 375}}}) {
+        place(*widget, twips);
+        m_designPlaces.append({widget, twips});
+    }
+    lblNextPeriodCaption =
+        platform::makePlainLabel(this, QStringLiteral("lblNextPeriodCaption"), {240, 3660, 2520, 300});
+    lblNextPeriodCaption->setText(QStringLiteral("With a rule set:"));
+    m_designPlaces.append({lblNextPeriodCaption, QRectF(240, 3660, 2520, 300)});
+    connect(next.button, &QPushButton::clicked, this, [this, chooseKey, label = next.label] {
+        chooseKey(label, m_saved.*NextPeriodRow.field, QString::fromUtf8(NextPeriodRow.phrase),
+                  {keyOf(lblFoulKey), keyOf(lblTimeoutKey)});
+    });
     // The rule set beside the fouls' limit, its values beside the timeouts' number.
     cboRuleSet = new QComboBox(chkFouls->parentWidget());
-    named(cboRuleSet, "cboRuleSet", {3855, 780, 1320, 375});
+    named(cboRuleSet, "cboRuleSet", {3855, 660, 1320, 375});
     cboRuleSet->addItem(QStringLiteral("No rule set"), int(board::RuleSetId::None));
     for (const board::RuleSetRow& row : board::RuleSetTable())
         cboRuleSet->addItem(QString::fromUtf8(row.title), int(row.id));
     cboRuleSet->setToolTip(QStringLiteral("The rules the game is played under: periods, fouls, timeouts "
                                           "and the shot clock. No rule set keeps the limits of this tab."));
     cmdRuleValues = new QPushButton(QStringLiteral("Rule values..."), chkTimeouts->parentWidget());
-    named(cmdRuleValues, "cmdRuleValues", {3855, 780, 1320, 375});
+    named(cmdRuleValues, "cmdRuleValues", {3855, 660, 1320, 375});
     connect(cboRuleSet, &QComboBox::currentIndexChanged, this, [this] { showRuleSetChoice(); });
     connect(cmdRuleValues, &QPushButton::clicked, this, [this] { openRuleValues(); });
     showRuleSetChoice();
@@ -150,6 +172,9 @@ void FoulsTab::showRuleSetChoice() {
                              static_cast<QWidget*>(spnTimeouts), static_cast<QWidget*>(cboTimeoutScope)})
         control->setEnabled(simple);
     cmdRuleValues->setEnabled(!simple);
+    for (QWidget* control : {static_cast<QWidget*>(cmdNextPeriodKey), static_cast<QWidget*>(lblNextPeriodKey),
+                             static_cast<QWidget*>(lblNextPeriodCaption)})
+        control->setEnabled(!simple);
 }
 
 void FoulsTab::openRuleValues() {
@@ -181,6 +206,7 @@ void FoulsTab::load(const FoulSettingsRecord& saved) {
     cboFoulReset->setCurrentIndex(saved.FoulReset == FoulReset::EveryHalf ? 1 : 0);
     chkTimeouts->setChecked(saved.TimeoutsOn);
     lblTimeoutKey->setText(keyText(saved.TimeoutKey));
+    lblNextPeriodKey->setText(keyText(saved.NextPeriodKey));
     spnTimeouts->setValue(saved.Timeouts);
     cboTimeoutScope->setCurrentIndex(saved.TimeoutScope == TimeoutScope::PerHalf ? 1 : 0);
     m_custom = saved.Custom;
@@ -196,6 +222,7 @@ FoulSettingsRecord FoulsTab::pending() const {
     f.FoulReset = cboFoulReset->currentIndex() == 1 ? FoulReset::EveryHalf : FoulReset::EveryPeriod;
     f.TimeoutsOn = chkTimeouts->isChecked();
     f.TimeoutKey = keyOf(lblTimeoutKey);
+    f.NextPeriodKey = keyOf(lblNextPeriodKey);
     f.Timeouts = qint16(spnTimeouts->value());
     f.TimeoutScope = cboTimeoutScope->currentIndex() == 1 ? TimeoutScope::PerHalf : TimeoutScope::PerGame;
     f.RuleSet = ruleSet();
@@ -210,13 +237,13 @@ QList<qint16> FoulsTab::keysInUse() const {
     if (chkFouls->isChecked()) keys << keyOf(lblFoulKey);
     if (chkTimeouts->isChecked()) keys << keyOf(lblTimeoutKey);
     // The next period's key is in use while a rule set is chosen.
-    if (ruleSet() != board::RuleSetId::None) keys << m_saved.NextPeriodKey;
+    if (ruleSet() != board::RuleSetId::None) keys << keyOf(lblNextPeriodKey);
     return keys;
 }
 
 QList<QWidget*> FoulsTab::tabOrder() const {
-    return {chkFouls,    cmdFoulKey,    spnFoulLimit, cboRuleSet,    cboFoulReset,
-            chkTimeouts, cmdTimeoutKey, spnTimeouts,  cmdRuleValues, cboTimeoutScope};
+    return {chkFouls,      cmdFoulKey,  spnFoulLimit,  cboRuleSet,      cboFoulReset,    chkTimeouts,
+            cmdTimeoutKey, spnTimeouts, cmdRuleValues, cboTimeoutScope, cmdNextPeriodKey};
 }
 
 } // namespace settings

@@ -19,8 +19,8 @@ namespace settings {
 
 /// The options dialog's "Fouls" tab: team fouls with the automatic bonus, and timeouts, each in a
 /// frame with its switch, its key (a button with the key beside it), its number and when it starts
-/// again. Like the rest of the dialog it edits a working copy, which the dialog takes with OK
-/// (pending()).
+/// again; below them the next period's key, in use while a rule set is chosen. Like the rest of the
+/// dialog it edits a working copy, which the dialog takes with OK (pending()).
 class FoulsTab : public QWidget {
     Q_OBJECT
 
@@ -59,6 +59,11 @@ public:
     QComboBox* cboRuleSet = nullptr;
     /// Opens the chosen rule set's values, editable for Custom's.
     QPushButton* cmdRuleValues = nullptr;
+    /// The key that moves the game on to the next period, with its caption: active while a rule set
+    /// is chosen.
+    QLabel* lblNextPeriodCaption = nullptr;
+    QPushButton* cmdNextPeriodKey = nullptr;
+    QLabel* lblNextPeriodKey = nullptr;
 
     /// The rule set chosen and the values it plays with (Custom's as edited so far).
     board::RuleSetId ruleSet() const;

@@ -48,6 +48,8 @@ private slots:
     void periodUpAndBackFindsEveryCount_data();
     void periodUpAndBackFindsEveryCount();
     void nextPeriodIsOneChangeAndOneStep();
+    void timeoutsShownAsTheClockPassesTheCapMark_data();
+    void timeoutsShownAsTheClockPassesTheCapMark();
     void tableValues_data();
     void tableValues();
 
@@ -295,6 +297,74 @@ void TestRuleSets::nextPeriodIsOneChangeAndOneStep() {
     QCOMPARE(m_game->history().undoCount(), steps + 1);
     m_game->apply(cmd::Undo{});
     QCOMPARE(m_game->state(), before);
+}
+
+void TestRuleSets::timeoutsShownAsTheClockPassesTheCapMark_data() {
+    QTest::addColumn<RuleSetId>("rules");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const auto row = [](const char* name, RuleSetId rules, const char* script, int mark, const char* before,
+                        const char* after) {
+        QTest::newRow(name) << rules << QString::fromLatin1(script) << mark << QString::fromLatin1(before)
+                            << QString::fromLatin1(after);
+    };
+    row("FIBA: three left become two at 2:00 of the 4th quarter", RuleSetId::Fiba, "N*4", 120, "3,3", "2,2");
+    row("FIBA: one taken before the mark, only the visitor's third goes", RuleSetId::Fiba, "N*4 tH", 120,
+        "2,3", "2,2");
+    row("NBA: four left become two at 3:00 of the 4th quarter", RuleSetId::Nba, "N*4", 180, "4,4", "2,2");
+    row("NBA: the 3rd quarter has no such mark", RuleSetId::Nba, "N*3", 180, "7,7", "7,7");
+    row("FIBA: the next period into the 4th quarter starts above the mark", RuleSetId::Fiba, "N*3 clock=0 N",
+        120, "3,3", "2,2");
+    row("no rule set: nothing at the mark", RuleSetId::None, "p+1 p+1 p+1 p+1", 120, "5,5", "5,5");
+}
+
+void TestRuleSets::timeoutsShownAsTheClockPassesTheCapMark() {
+    QFETCH(RuleSetId, rules);
+    QFETCH(QString, script);
+    QFETCH(int, mark);
+    m_settings.Fouls.RuleSet = rules;
+    play(script);
+    play(QStringLiteral("clock=%1").arg(mark + 1));
+    QFETCH(QString, before);
+    check(QStringLiteral("left=") + before, 0);
+    const auto keptAsShown = [&] {
+        if (rules != RuleSetId::None)
+            QCOMPARE(m_game->state().Fouls.HomeTimeoutsTaken,
+                     qint16(settings::MostTimeouts -
+                            m_game->fouls().timeoutsLeft(m_game->state(), TeamSide::Home)));
+    };
+    keptAsShown();
+    if (QTest::currentTestFailed()) return;
+
+    // Run through the mark a tenth at a time: at each tick the views are told of the timeouts
+    // exactly when the timeouts left change, and the count kept says the same; no undo step.
+    const auto left = [&] {
+        return std::pair(m_game->fouls().timeoutsLeft(m_game->state(), TeamSide::Home),
+                         m_game->fouls().timeoutsLeft(m_game->state(), TeamSide::Visitor));
+    };
+    const auto steps = m_game->history().undoCount();
+    m_game->apply(cmd::StartStopClock{});
+    QSignalSpy changed(m_game.get(), &Game::changed);
+    int told = 0;
+    while (m_game->state().timeLeft() > platform::Decimal(mark - 1)) {
+        const auto leftBefore = left();
+        changed.clear();
+        m_time.advance(100);
+        m_game->tick();
+        QVERIFY(changed.count() <= 1);
+        const bool timeouts =
+            !changed.isEmpty() && changed.at(0).at(0).value<Game::Parts>().testFlag(Game::Timeouts);
+        QCOMPARE(timeouts, left() != leftBefore);
+        told += timeouts;
+        keptAsShown();
+        if (QTest::currentTestFailed()) return;
+    }
+    QFETCH(QString, after);
+    check(QStringLiteral("left=") + after, 0);
+    QCOMPARE(told, before == after ? 0 : 1);
+    QCOMPARE(m_game->history().undoCount(), steps);
 }
 
 void TestRuleSets::tableValues_data() {

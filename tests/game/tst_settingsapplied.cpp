@@ -24,6 +24,8 @@ private slots:
     void unchangedGameMakesNoStep();
     void logStaysInStepWithUndo();
     void underARuleSetBothLightsFollowTheSheet();
+    void ruleSetChosenMidGameKeepsTheCountsShown_data();
+    void ruleSetChosenMidGameKeepsTheCountsShown();
 };
 
 namespace {
@@ -172,6 +174,61 @@ void TestSettingsApplied::underARuleSetBothLightsFollowTheSheet() {
 
     playKeys(game, QStringLiteral("{UNDO}"));
     QCOMPARE(game.state(), before);
+}
+
+void TestSettingsApplied::ruleSetChosenMidGameKeepsTheCountsShown_data() {
+    QTest::addColumn<int>("rulesBefore");
+    QTest::addColumn<int>("rulesAfter");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("applied");    // the fouls shown once the settings are applied
+    QTest::addColumn<QString>("oneMore");    // and after one more home foul
+    QTest::addColumn<QString>("nextPeriod"); // and after the next period key
+    const int none = int(board::RuleSetId::None);
+    const QString p2 = QStringLiteral("p2{ENTER}");
+    QTest::newRow("FIBA chosen in the 2nd quarter keeps its counts")
+        << none << int(board::RuleSetId::Fiba) << p2 + HomeFoul.repeated(3) + VisitorFoul.repeated(5) << "3,5"
+        << "4,5"
+        << "0,0";
+    QTest::newRow("NCAA men chosen in the 2nd half keeps its counts, overtime goes on with them")
+        << none << int(board::RuleSetId::NcaaMen) << p2 + HomeFoul.repeated(8) << "8,0"
+        << "9,0"
+        << "9,0";
+    QTest::newRow("applied again in overtime: the half's fouls on an earlier line are not carried twice")
+        << int(board::RuleSetId::NcaaMen) << int(board::RuleSetId::NcaaMen)
+        << p2 + HomeFoul.repeated(6) + QStringLiteral("p3{ENTER}") << "6,0"
+        << "7,0"
+        << "7,0";
+}
+
+// A rule set chosen mid-game finds no fouls on the sheet: the counts the board shows go on the
+// current period's line, so they stay on the board and count on, in the same one undo step.
+void TestSettingsApplied::ruleSetChosenMidGameKeepsTheCountsShown() {
+    QFETCH(int, rulesBefore);
+    QFETCH(int, rulesAfter);
+    QFETCH(QString, keys);
+    settings::BoardSettingsRecord s = withFouls(true);
+    s.Fouls.RuleSet = board::RuleSetId(rulesBefore);
+    Game game(s);
+    playKeys(game, keys);
+    const board::GameState before = game.state();
+    const auto fouls = [&] {
+        return QStringLiteral("%1,%2").arg(game.state().Fouls.HomeFouls).arg(game.state().Fouls.VisitorFouls);
+    };
+
+    s.Fouls.RuleSet = board::RuleSetId(rulesAfter);
+    game.settingsApplied();
+    QTEST(fouls(), "applied");
+    // Settings that change nothing of the game make no step to undo.
+    if (game.state() != before) {
+        playKeys(game, QStringLiteral("{UNDO}"));
+        QCOMPARE(game.state(), before);
+        playKeys(game, QStringLiteral("{REDO}"));
+        QTEST(fouls(), "applied");
+    }
+    playKeys(game, HomeFoul);
+    QTEST(fouls(), "oneMore");
+    playKeys(game, QStringLiteral("a"));
+    QTEST(fouls(), "nextPeriod");
 }
 
 QTEST_MAIN(TestSettingsApplied)

@@ -47,9 +47,14 @@ private slots:
     void ruleSetChoiceFillsTheValuesEditableOnlyForCustom_data();
     void ruleSetChoiceFillsTheValuesEditableOnlyForCustom();
     void customValuesEditedAndSavedWithOk();
+    void nextPeriodKeyRowActiveWithARuleSet();
+    void nextPeriodKeyCountsAsABinding_data();
+    void nextPeriodKeyCountsAsABinding();
 
 private:
     frmOptions& open();
+    /// Presses the row's keys in the capture dialog of its button under `ruleSet`.
+    void keyCaptureRow(board::RuleSetId ruleSet);
 
     ScratchStore m_store;
     modGrabKeys m_shared;
@@ -202,14 +207,11 @@ void TestFoulOptions::keyCaptureRefusesEveryBindingInUse_data() {
                                                            << "lblTimeoutKey";
 }
 
-void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
-    QFETCH(bool, featuresOn);
-    QFETCH(QString, button);
-    QFETCH(QString, keys);
-    QFETCH(QString, label);
-    m_shared.BoardSettings.Fouls.FoulsOn = featuresOn;
-    m_shared.BoardSettings.Fouls.TimeoutsOn = featuresOn;
-    frmOptions& options = open();
+namespace {
+
+// Clicks the key button `button` and presses `keys` one after another in the key capture dialog:
+// for each, "R" when it was refused, "C" when it was taken and closed the dialog.
+QString pressInKeyCapture(frmOptions& options, const QString& button, const QString& keys) {
     QString refusals;
     whenModal<frmChooseKey>([&](frmChooseKey* dialog) {
         for (const QChar key : keys) {
@@ -220,6 +222,26 @@ void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
         if (dialog->isVisible()) dialog->reject();
     });
     options.findChild<QPushButton*>(button)->click();
+    return refusals;
+}
+
+} // namespace
+
+void TestFoulOptions::keyCaptureRefusesEveryBindingInUse() {
+    keyCaptureRow(board::RuleSetId::None);
+}
+
+void TestFoulOptions::keyCaptureRow(board::RuleSetId ruleSet) {
+    QFETCH(bool, featuresOn);
+    QFETCH(QString, button);
+    QFETCH(QString, keys);
+    QFETCH(QString, label);
+    m_shared.BoardSettings.Fouls.FoulsOn = featuresOn;
+    m_shared.BoardSettings.Fouls.TimeoutsOn = featuresOn;
+    m_shared.BoardSettings.Fouls.RuleSet = ruleSet;
+    frmOptions& options = open();
+    QVERIFY(options.findChild<QPushButton*>(button));
+    const QString refusals = pressInKeyCapture(options, button, keys);
 
     // Every key but the last is refused; the last is taken.
     QCOMPARE(refusals, QString(keys.size() - 1, u'R') + u'C');
@@ -293,6 +315,64 @@ void TestFoulOptions::customValuesEditedAndSavedWithOk() {
     settings::LoadSettings(loaded);
     QCOMPARE(loaded.Fouls.RuleSet, board::RuleSetId::Custom);
     QCOMPARE(loaded.Fouls.Custom.Periods, qint16(2));
+}
+
+void TestFoulOptions::nextPeriodKeyRowActiveWithARuleSet() {
+    m_shared.BoardSettings.Fouls.NextPeriodKey = 'N';
+    frmOptions& options = open();
+    settings::FoulsTab& tab = *options.tabFouls;
+    QCOMPARE(tab.lblNextPeriodKey->text(), QStringLiteral("N"));
+    QVERIFY(!tab.cmdNextPeriodKey->isEnabled());
+    // Without a rule set its key is free for the grid, as before it had a row.
+    QVERIFY(!options.keysInUse().contains('N'));
+
+    tab.cboRuleSet->setCurrentIndex(tab.cboRuleSet->findData(int(board::RuleSetId::Nfhs)));
+    QVERIFY(tab.cmdNextPeriodKey->isEnabled());
+    QVERIFY(options.keysInUse().contains('N'));
+    whenModal<frmChooseKey>([](frmChooseKey* dialog) { QTest::keyClick(dialog, 'z'); });
+    tab.cmdNextPeriodKey->click();
+    QCOMPARE(tab.lblNextPeriodKey->text(), QStringLiteral("z"));
+    // The binding shown now is the one in use, not the one saved.
+    QVERIFY(options.keysInUse().contains('z'));
+    QVERIFY(!options.keysInUse().contains('N'));
+    QCOMPARE(options.pendingFouls().NextPeriodKey, qint16('z'));
+
+    options.cmdOk->click();
+    QCOMPARE(m_shared.BoardSettings.Fouls.NextPeriodKey, qint16('z'));
+    QCOMPARE(m_store.valuesOnDisk().value(QStringLiteral("FoulSettings/NextPeriodKey")),
+             QStringLiteral("122"));
+}
+
+void TestFoulOptions::nextPeriodKeyCountsAsABinding_data() {
+    QTest::addColumn<bool>("ruleSet");
+    QTest::addColumn<bool>("featuresOn");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("label");
+    // keys: pressed one after another; the last one is taken, closes the dialog and shows in the label.
+    const auto row = [](const char* name, bool ruleSet, bool featuresOn, const char* button, const char* keys,
+                        const char* label) {
+        QTest::newRow(name) << ruleSet << featuresOn << QString::fromLatin1(button)
+                            << QString::fromLatin1(keys) << QString::fromLatin1(label);
+    };
+    row("no rule set: a is free for the home score", false, true, "cmdHome", "a", "lblHome");
+    row("no rule set: a is free for the foul key", false, true, "cmdFoulKey", "a", "lblFoulKey");
+    row("rule set: a refused for the home score", true, false, "cmdHome", "ax", "lblHome");
+    row("rule set: a refused for the foul key", true, true, "cmdFoulKey", "ag", "lblFoulKey");
+    row("rule set: a refused for a shot clock key", true, false, "cmdShotHorn", "az", "lblShotHorn");
+    row("rule set: the next period key refuses an old binding", true, false, "cmdNextPeriodKey", "hsz",
+        "lblNextPeriodKey");
+    row("rule set: the next period key refuses the fouls' keys, ticked or not", true, false,
+        "cmdNextPeriodKey", "fiz", "lblNextPeriodKey");
+    row("rule set: the next period key refuses a key the board keeps", true, true, "cmdNextPeriodKey", "o=z",
+        "lblNextPeriodKey");
+    row("rule set: the next period key keeps its own", true, true, "cmdNextPeriodKey", "a",
+        "lblNextPeriodKey");
+}
+
+void TestFoulOptions::nextPeriodKeyCountsAsABinding() {
+    QFETCH(bool, ruleSet);
+    keyCaptureRow(ruleSet ? board::RuleSetId::Fiba : board::RuleSetId::None);
 }
 
 QTEST_MAIN(TestFoulOptions)
