@@ -305,8 +305,7 @@ void Game::tick() {
     const qint64 now = platform::MonotonicMs();
     // Most ticks show nothing new: without a shot clock to follow they only move the time used on,
     // and the whole change path would find nothing to tell.
-    if (!m_shotClock.on() && m_clock.showsSameAt(now)) {
-        m_clock.tick(now);
+    if (!m_shotClock.on() && m_clock.tickShowingSame(now)) {
         m_state.ClockUsed = m_clock.used();
         return;
     }
