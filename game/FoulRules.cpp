@@ -104,8 +104,13 @@ qint16 FoulRules::timeoutsLeft(const GameState& game, TeamSide side) const {
 bool FoulRules::timeoutCapTurns(const GameState& game, platform::Decimal before,
                                 platform::Decimal after) const {
     const RuleValues* rules = m_settings.rules();
-    return rules && m_settings.TimeoutsOn &&
+    return watchesTimeoutCaps() &&
            inLateWindow(*rules, game.PeriodNumber, before) != inLateWindow(*rules, game.PeriodNumber, after);
+}
+
+bool FoulRules::watchesTimeoutCaps() const {
+    const RuleValues* rules = m_settings.rules();
+    return rules && m_settings.TimeoutsOn && rules->LateTimeouts > 0;
 }
 
 void FoulRules::refreshCounts(GameState& game) const {

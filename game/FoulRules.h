@@ -52,6 +52,9 @@ public:
     /// caps the timeouts as its time left moves from `before` to `after`: the timeouts left shown
     /// then change with the time alone. False without a rule set or while timeouts are not counted.
     bool timeoutCapTurns(const GameState& game, platform::Decimal before, platform::Decimal after) const;
+    /// Whether the rules in force cap the timeouts in a period's closing minutes at all: without,
+    /// timeoutCapTurns is always false, and a tick need not measure the time for it.
+    bool watchesTimeoutCaps() const;
     /// Under a rule set, the counts shown worked out again from the sheet, the lights as they are.
     void refreshCounts(GameState& game) const;
 

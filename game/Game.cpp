@@ -311,9 +311,12 @@ void Game::tick() {
     const qint64 now = platform::MonotonicMs();
     // Most ticks show nothing new: without a shot clock to follow they only move the time used on,
     // and the whole change path would find nothing to tell.
-    if (!m_shotClock.on() && m_clock.showsSameAt(now) &&
-        !m_fouls.timeoutCapTurns(m_state, m_clock.left(), m_clock.leftAt(now))) {
-        m_clock.tick(now);
+    // A tick that takes the game into the closing minutes of a timeout cap goes the whole way, so
+    // that the timeouts left shown follow it; the check before the quiet tick, which moves the clock.
+    if (!m_shotClock.on() &&
+        !(m_fouls.watchesTimeoutCaps() &&
+          m_fouls.timeoutCapTurns(m_state, m_clock.left(), m_clock.leftAt(now))) &&
+        m_clock.tickShowingSame(now)) {
         m_state.ClockUsed = m_clock.used();
         return;
     }

@@ -54,8 +54,23 @@ bool GameClock::tick(qint64 monotonicMs) {
 }
 
 bool GameClock::showsSameAt(qint64 monotonicMs) const {
-    const Decimal left = Decimal(m_setting) - m_usedBefore - measureRun(monotonicMs);
-    return m_running && left > Decimal(0) && clockFace(left) == m_face;
+    return m_running && showsSameWith(runTenthsAt(monotonicMs));
+}
+
+bool GameClock::tickShowingSame(qint64 monotonicMs) {
+    if (!m_running) return false;
+    const qint64 tenths = runTenthsAt(monotonicMs);
+    if (!showsSameWith(tenths)) return false;
+    m_runElapsed = Decimal::fromTenths(tenths);
+    return true;
+}
+
+bool GameClock::showsSameWith(qint64 tenths) const {
+    // Most ticks fall in the tenth the last one measured (the timer runs at 40 ms): the time left is
+    // the one shown, and only whether it is above zero is left to see (a clock started with none).
+    if (tenths == m_runElapsed.units() / (Decimal::Scale / 10)) return remaining() > Decimal(0);
+    const Decimal left = Decimal(m_setting) - m_usedBefore - Decimal::fromTenths(tenths);
+    return left > Decimal(0) && clockFace(left) == m_face;
 }
 
 Decimal GameClock::leftAt(qint64 monotonicMs) const {
@@ -67,12 +82,15 @@ Decimal GameClock::remaining() const {
 }
 
 Decimal GameClock::measureRun(qint64 monotonicMs) const {
+    return Decimal::fromTenths(runTenthsAt(monotonicMs));
+}
+
+qint64 GameClock::runTenthsAt(qint64 monotonicMs) const {
     const qint64 passed = std::max<qint64>(0, monotonicMs - m_runStartMonotonicMs);
     // S + (b - a) / 10 with b and a the tenths digits of the two readings: the tenth boundaries
     // between the start's millisecond and that plus the time passed.
     const qint64 startMs = m_runStartMillis;
-    const qint64 tenths = (startMs + passed) / 100 - startMs / 100;
-    return Decimal::fromTenths(tenths);
+    return (startMs + passed) / 100 - startMs / 100;
 }
 
 Decimal GameClock::runTo(qint64 monotonicMs) const {

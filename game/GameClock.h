@@ -51,6 +51,10 @@ public:
     /// Whether a tick at `monotonicMs` would leave the face as it is, the period not over: true for
     /// most ticks of a running clock, false while it stands.
     bool showsSameAt(qint64 monotonicMs) const;
+    /// The tick of a running clock whose face stays as it is: measures the run at `monotonicMs` once
+    /// and, when showsSameAt would be true, takes that run and is true. Otherwise it leaves the
+    /// clock as it is and is false, for a tick() that shows or ends something.
+    bool tickShowingSame(qint64 monotonicMs);
 
     /// The run's time at a monotonic reading, in tenths of a second.
     platform::Decimal measureRun(qint64 monotonicMs) const;
@@ -59,6 +63,10 @@ public:
 
 private:
     void show(platform::Decimal seconds);
+    /// The run's tenths at a monotonic reading, as a plain count.
+    qint64 runTenthsAt(qint64 monotonicMs) const;
+    /// Whether a run of `tenths` leaves the face as it is, the period not over, on a running clock.
+    bool showsSameWith(qint64 tenths) const;
 
     bool m_running = false;
     qint16 m_setting = 600;

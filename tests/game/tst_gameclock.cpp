@@ -133,3 +133,58 @@ TEST(GameClock, ShowsSameAtAgreesWithWhatATickShows) {
         if (ms % 100 == 0) clock.tick(T0 + ms); // the face moves on as the board's ticks move it
     }
 }
+
+namespace {
+
+struct QuietTickRow {
+    const char* name;
+    qint16 setting;
+    int usedTenths; ///< put in place before the start
+    int startMillis;
+    qint64 spanMs; ///< ticked every 10 ms over this span
+};
+
+class TickShowingSame : public ::testing::TestWithParam<QuietTickRow> {};
+
+// The board's quiet tick takes a run exactly when a full tick would leave the face and go on, and
+// then leaves the clock as that tick would; otherwise it leaves the clock untouched.
+TEST_P(TickShowingSame, DoesWhatATickDoesWhenTheFaceStays) {
+    const QuietTickRow& row = GetParam();
+    GameClock clock;
+    clock.put(row.setting, Decimal::fromTenths(row.usedTenths));
+    clock.start(at(row.startMillis), T0);
+    for (qint64 ms = 0; ms <= row.spanMs && clock.running(); ms += 10) {
+        GameClock quiet = clock;
+        GameClock ticked = clock;
+        const bool same = clock.showsSameAt(T0 + ms);
+        const bool over = ticked.tick(T0 + ms);
+        ASSERT_EQ(quiet.tickShowingSame(T0 + ms), same) << ms << " ms";
+        ASSERT_EQ(same, !over && ticked.face() == clock.face()) << ms << " ms";
+        const GameClock& expected = same ? ticked : clock;
+        EXPECT_EQ(quiet.runElapsed(), expected.runElapsed()) << ms << " ms";
+        EXPECT_EQ(quiet.used(), expected.used()) << ms << " ms";
+        EXPECT_EQ(quiet.face(), expected.face()) << ms << " ms";
+        EXPECT_TRUE(quiet.running()) << ms << " ms";
+        // The board ticks the clock on every 40 ms, quietly where it can.
+        if (ms % 40 == 0 && !clock.tickShowingSame(T0 + ms)) clock.tick(T0 + ms);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TickShowingSame,
+                         ::testing::Values(QuietTickRow{"MinutesAndSecondsFromAWholeMinute", 600, 0, 0, 3000},
+                                           QuietTickRow{"MinutesAndSecondsStartedMidSecond", 600, 3, 370,
+                                                        3000},
+                                           QuietTickRow{"AcrossTheTurnToTenths", 61, 0, 950, 2500},
+                                           QuietTickRow{"TenthsToTheEnd", 2, 0, 0, 2300},
+                                           QuietTickRow{"StartedWithNothingLeft", 2, 20, 0, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TickShowingSame, LeavesAStandingClockToATick) {
+    GameClock clock;
+    clock.set(2);
+    EXPECT_FALSE(clock.tickShowingSame(T0));
+    EXPECT_FALSE(clock.running());
+    EXPECT_EQ(clock.used(), Decimal(0));
+}
+
+} // namespace
