@@ -11,6 +11,17 @@ wait_for() { # SECONDS COMMAND...
   done
 }
 
+# A TCP port on 127.0.0.1 that nobody listens on, below the kernel's range of ports for outgoing
+# connections (32768 and up), so that no connection made meanwhile by another test takes it before
+# the program or server it is meant for listens there.
+free_port() {
+  local port=$((20000 + RANDOM % 12000))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  echo "$port"
+}
+
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
 # A script's own folder ($work) and the processes it starts ($pids), all gone when it exits, however
 # it exits. A script that starts more (a broker, a browser) defines cleanup_more to stop it; it runs
 # after the processes in $pids are stopped. fail names what went wrong and ends the script.

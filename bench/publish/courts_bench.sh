@@ -33,11 +33,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 courts=()
 for i in $(seq -w 1 "$boards"); do courts+=("court$i"); done
-mqtt=$(free_port)
-ws=$(free_port)
-[ "$ws" != "$mqtt" ] || ws=$((mqtt + 1))
-make_broker "$bin" "$work/broker" "$mqtt" "$ws" "${courts[@]}" >/dev/null
-start_broker "$work/broker" "$mqtt"
+start_sample_broker "$bin" "$work/broker" "${courts[@]}" >/dev/null || { echo "courts_bench.sh: no broker" >&2; exit 1; }
 
 # Starts the boards (publishing or not), sets each clock to 59 s and starts them all, then gives each
 # board's CPU over the run in $work/<mode>.cpu ("court seconds").

@@ -35,7 +35,7 @@ span_cpu() {
   awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" 'BEGIN { printf "program %.2f s, X server %.2f s", p / hz, x / hz }'
 }
 
-port=$((20000 + RANDOM % 20000))
+port=$(free_port)
 "$program" --control --serve "127.0.0.1:$port" >/dev/null 2>"$work/err" &
 pid=$!
 to_board "$pid" || { echo "no board: $(cat "$work/err")" >&2; exit 1; }

@@ -16,8 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+port=$(free_port)
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 # The trickle asks for the control page as well.

@@ -20,8 +20,7 @@ state() { request GET /state.json 2>/dev/null | tail -n 1; }
 
 
 # A port nobody listens on.
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+port=$(free_port)
 
 # Private settings and saved game: the user's own are never read or overwritten.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"

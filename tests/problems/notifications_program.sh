@@ -24,8 +24,7 @@ ready() { grep -q '^ready$' "$work/notified"; }
 wait_for 30 ready || fail "the notification service did not start: $(cat "$work/recorder.err")"
 
 # The feed's port, taken by another program.
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+port=$(free_port)
 python3 -c '
 import signal, socket, sys
 s = socket.socket()

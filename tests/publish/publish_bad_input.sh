@@ -11,11 +11,7 @@ test_work
 broker=""
 cleanup_more() { [ -z "$broker" ] || stop_broker; }
 
-mqtt=$(free_port)
-ws=$(free_port)
-[ "$ws" != "$mqtt" ] || ws=$((mqtt + 1))
-make_broker "$bin" "$work/broker" "$mqtt" "$ws" a
-start_broker "$work/broker" "$mqtt" || fail "the broker does not listen on $mqtt"
+start_sample_broker "$bin" "$work/broker" a || fail "the broker does not start"
 
 # A listener that closes every connection at once, before any answer.
 closer=$(free_port)

@@ -23,12 +23,7 @@ fail() {
   exit 1
 }
 
-mqtt=$(free_port)
-ws=$(free_port)
-[ "$ws" != "$mqtt" ] || ws=$((mqtt + 1))
-make_broker "$bin" "$work/broker" "$mqtt" "$ws" a b
-start_broker "$work/broker" "$mqtt" || fail "the broker does not listen on $mqtt"
-wait_for 30 listening "$ws" || fail "the broker's WebSocket listener does not listen on $ws"
+start_sample_broker "$bin" "$work/broker" a b || fail "the broker does not start"
 
 # One message of TOPIC (a retained one at once), waiting up to SECONDS.
 message() { # TOPIC [SECONDS]

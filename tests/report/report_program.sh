@@ -29,8 +29,7 @@ log_json() { request GET /log.json 2>/dev/null | tail -n 1 | sed 's/"made":"[^"]
 entries() { log_json | grep -o '"entry":' | wc -l; }
 has_entries() { [ "$(entries)" = "$1" ]; }
 
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+port=$(free_port)
 
 # Private settings, kept game and documents folder.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
