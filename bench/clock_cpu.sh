@@ -21,7 +21,7 @@
 # difference of /proc/PID/stat, whose resolution is one clock tick (usually 10 ms), and says so.
 # A start screen in front of the board, if there is one, is clicked away first.
 #
-#   bench/clock_cpu.sh --beside-empty [PROGRAM] [SECONDS] [ROUNDS]
+#   bench/clock_cpu.sh --beside-empty [PROGRAM] [SECONDS] [ROUNDS] [SETTLE]
 #
 # instead runs three processes side by side on one X server and measures them over the same spans
 # (ROUNDS, default 3): the program with its game kept in the state file, the program without a kept
@@ -30,7 +30,10 @@
 # is 640 x 480, in a row without overlapping, so that none repaints for another. Each round starts
 # the three afresh in another order (the first of one round is the last of the next), since the
 # process started first or last may pay more of the X server's work; each round's ratios to the
-# empty window are printed, then their medians.
+# empty window are printed, then their medians and the ratios of the rounds' sums. SETTLE (default
+# 2) is the seconds between the start of the clocks and the start of each round's measurement: the
+# first minute of a run also draws each seconds digit's picture for the first time, which a light
+# cell then keeps; past it (SETTLE 65) only the minutes digit draws a new one, once a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/lib.sh
@@ -40,7 +43,7 @@ if [ "${1:-}" = --beside-empty ]; then beside_empty=1; shift; fi
 program=$(realpath "${1:-build/bin/tallyrun}")
 span=${2:-30}
 rounds=${3:-3}
-settle=2 # seconds between the start of the clock and the start of the measurement
+settle=${4:-2} # seconds between the start of the clock and the start of the measurement
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "clock_cpu.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
@@ -184,7 +187,7 @@ beside_empty() {
   empty=$(dirname "$program")/bench_empty_window
   [ -x "$empty" ] || { echo "clock_cpu.sh: no $empty (build the target bench_empty_window)" >&2; exit 1; }
   start_xvfb
-  local kinds=(kept bare empty) order ratios_kept=() ratios_bare=()
+  local kinds=(kept bare empty) order ratios_kept=() ratios_bare=() sums=(0 0 0)
   local -A x=([kept]=0 [bare]=684 [empty]=1368) pids=()
   shown() { xdotool search --all --onlyvisible --pid "$1" --name '^Empty window$' 2>/dev/null | head -n 1; }
   is_shown() { [ -n "$(shown "$1")" ]; }
@@ -226,16 +229,21 @@ beside_empty() {
     sleep "$settle"
     local cpu
     mapfile -t cpu < <(measure "${pids[kept]}" "${pids[bare]}" "${pids[empty]}")
-    ratios_kept+=("$(awk -v a="${cpu[0]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')")
-    ratios_bare+=("$(awk -v a="${cpu[1]}" -v b="${cpu[2]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')")
+    for i in 0 1 2; do sums[$i]=$(awk -v a="${sums[$i]}" -v b="${cpu[$i]}" 'BEGIN { print a + b }'); done
+    ratios_kept+=("$(ratio "${cpu[0]}" "${cpu[2]}")")
+    ratios_bare+=("$(ratio "${cpu[1]}" "${cpu[2]}")")
     printf '| %d | %s | %s s | %s s | %s s | %s | %s |\n' "$round" "${order[*]}" "${cpu[0]}" "${cpu[1]}" "${cpu[2]}" \
       "${ratios_kept[-1]}" "${ratios_bare[-1]}"
     for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
     others=()
   done
   printf '| median | | | | | %s | %s |\n' "$(median "${ratios_kept[@]}")" "$(median "${ratios_bare[@]}")"
+  printf '| all rounds | | %.3f s | %.3f s | %.3f s | %s | %s |\n' "${sums[0]}" "${sums[1]}" "${sums[2]}" \
+    "$(ratio "${sums[0]}" "${sums[2]}")" "$(ratio "${sums[1]}" "${sums[2]}")"
   stop_all
 }
+# A to B, to two places; "-" when B is nothing.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 # The median of the numbers given (the mean of the middle two of an even count).
 median() {
   printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g |
