@@ -35,8 +35,9 @@ inline constexpr std::array<qint16, 7> ReservedKeys{FixedKey::Options, FixedKey:
 
 /// Character codes that a key press can give but the board's key sink never delivers as
 /// characters, so that a binding to one could never be used: Tab and Backtab (9) move the focus,
-/// Ctrl+P (16) writes the game's report, Ctrl+Y (25) and Ctrl+Z (26) are the board's redo and undo.
-/// No binding may take them, not even one that holds such a code already.
-inline constexpr std::array<qint16, 4> UndeliverableKeys{9, 16, 25, 26};
+/// Ctrl+N (14) starts a fresh game, Ctrl+P (16) writes the game's report, Ctrl+Y (25) and Ctrl+Z (26)
+/// are the board's redo and undo. No binding may take them, not even one that holds such a code
+/// already.
+inline constexpr std::array<qint16, 5> UndeliverableKeys{9, 14, 16, 25, 26};
 
 } // namespace board

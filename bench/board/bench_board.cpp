@@ -180,12 +180,22 @@ void BM_ClockTickBelowOneMinute(benchmark::State& state) {
     platform::ManualTimeSource time;
     platform::setTimeSource(&time);
     auto b = shownBoard();
-    for (char c : QByteArray("t.59\rs"))
-        b->Form_KeyPress(c);
+    const auto setAndStart = [&b] {
+        for (char c : QByteArray("t.59\rs"))
+            b->Form_KeyPress(c);
+    };
+    setAndStart();
     for (auto _ : state) {
-        time.mono += 10; // 59 s of tenths last for a long run of iterations
+        time.mono += 10;
         b->tmrClock1_Timer();
         QApplication::processEvents();
+        // 59 s of ticks 10 ms apart end after 5,900 of them: the clock is set again, untimed, so
+        // that every timed tick is one of a running clock.
+        if (!b->game().clockRunning()) {
+            state.PauseTiming();
+            setAndStart();
+            state.ResumeTiming();
+        }
     }
     platform::setTimeSource(nullptr);
 }

@@ -57,6 +57,7 @@ void TestKeyChoice::keyIsFree_data() {
     row("Ctrl+Y, the board's redo", FirstRun, 'h', 25, false);
     row("Ctrl+Z, the board's undo", FirstRun, 'h', 26, false);
     row("Ctrl+P, the board's report", FirstRun, 'h', 16, false);
+    row("Ctrl+N, the board's fresh game", FirstRun, 'h', 14, false);
     row("Tab that is the saved binding", FirstRun, 9, 9, false);
 }
 
