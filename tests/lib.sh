@@ -16,10 +16,11 @@ wait_for() { # SECONDS COMMAND...
 # the program or server it is meant for listens there.
 free_port() {
   local port=$((20000 + RANDOM % 12000))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  while listening "$port"; do port=$((port + 1)); done
   echo "$port"
 }
 
+# Whether something listens on the TCP port PORT of 127.0.0.1.
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # A script's own folder ($work) and the processes it starts ($pids), all gone when it exits, however
