@@ -19,7 +19,6 @@ request() { # METHOD PATH
 state() { request GET /state.json 2>/dev/null | tail -n 1; }
 
 
-# A port nobody listens on.
 port=$(free_port)
 
 # Private settings and saved game: the user's own are never read or overwritten.
